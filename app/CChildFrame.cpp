@@ -168,8 +168,33 @@ ILayoutViewSink* CChildFrame::GetActiveLayoutView()
 
 void CChildFrame::ShowMainLayout()
 {
+    ShowLayoutPage(0);
+}
+
+void CChildFrame::ShowLayoutPage(int index)
+{
+    // A click on the tab already shown changes nothing, and neither does this: a save keeps the
+    // selection of the main layout it shows.
+    int outer = -1;
+    int inner = -1;
+    const bool shown = m_wndTab.GetActiveTab(outer) && outer == LayoutPage && m_wndLayoutTab.GetActiveTab(inner) &&
+                       inner == index && m_nLastLayoutTab == index;
     m_wndTab.ActivateTab(LayoutPage);
-    m_wndLayoutTab.ActivateTab(0);
+    m_wndLayoutTab.ActivateTab(index);
+    if (!shown)
+        OnTabSelected(0, 0);
+}
+
+void CChildFrame::ShowLayoutTab()
+{
+    m_wndTab.ActivateTab(LayoutPage);
+    OnTabSelected(0, 0);
+}
+
+void CChildFrame::ShowViewsTab()
+{
+    m_wndTab.ActivateTab(ViewsPage);
+    OnTabSelected(0, 0);
 }
 
 CDS_SystemManager* CChildFrame::SystemManagerOf(CDocument* document)
@@ -203,7 +228,7 @@ void CChildFrame::OpenSubsystemLayout(ISubsystem* subsystem)
         return;
     for (int index = 1; index < m_wndLayoutTab.GetTabCount(); ++index) {
         if (LayoutPageSubsystem(index) == subsystem) {
-            m_wndLayoutTab.ActivateTab(index);
+            ShowLayoutPage(index);
             return;
         }
     }
@@ -220,8 +245,8 @@ void CChildFrame::OpenSubsystemLayout(ISubsystem* subsystem)
     const int index = m_wndLayoutTab.GetTabCount() - 1;
     subsystem->AddRef();
     m_wndLayoutTab.SetTabData(index, subsystem);
-    m_wndTab.ActivateTab(LayoutPage);
-    m_wndLayoutTab.ActivateTab(index);
+    // Entered first, so that the page's first update sizes and draws the inner sheet.
+    ShowLayoutPage(index);
     page->SendMessage(WM_INITIALUPDATE);
 }
 
@@ -236,12 +261,18 @@ void CChildFrame::ClosePage(int index)
     if (subsystem)
         subsystem->SetEntered(FALSE);
     int active = -1;
-    if (m_wndLayoutTab.GetActiveTab(active) && active == index)
+    if (m_wndLayoutTab.GetActiveTab(active) && active == index) {
+        // The main layout takes the page's place in the model as on the strip, whichever outer
+        // tab is shown.
         m_wndLayoutTab.ActivateTab(0);
+        SelectLayoutPage(SystemManagerOf(FrameDocument()), 0);
+    }
     CWnd* shown = nullptr;
     if (m_wndLayoutTab.GetActiveTab(shown) && shown)
         shown->Invalidate();
     m_wndLayoutTab.RemoveTab(index);
+    if (m_nLastLayoutTab > index)
+        --m_nLastLayoutTab;
     if (page) {
         if (page == GetActiveView())
             SetActiveView(GetActiveDesignLayoutView(), FALSE);

@@ -58,8 +58,10 @@ public:
     void ShowMainLayout() override;
     BOOL CloseSubsystemLayout(ISubsystem* subsystem) override;
 
-    void ShowLayoutTab() { m_wndTab.ActivateTab(LayoutPage); }
-    void ShowViewsTab() { m_wndTab.ActivateTab(ViewsPage); }
+    // The program's switches of page take the path of the user's click on the tab (OnTabSelected),
+    // so that the page shown and the subsystem the model edits and calculates never disagree.
+    void ShowLayoutTab();
+    void ShowViewsTab();
     // The layout view of the active layout page, or null.
     CVellich_DesignLayoutView* GetActiveDesignLayoutView();
 
@@ -102,6 +104,8 @@ private:
     // Tells the subsystem it is not edited, takes its page away and drops the page's reference.
     void ClosePage(int index);
     void SelectLayoutPage(CDS_SystemManager* systemManager, int index);
+    // Brings the Layout tab and its page `index` forward as a click does.
+    void ShowLayoutPage(int index);
     CDocument* FrameDocument();
     // The system manager of a project's document; null for any other document and for none.
     static CDS_SystemManager* SystemManagerOf(CDocument* document);

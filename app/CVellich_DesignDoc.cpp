@@ -2,6 +2,7 @@
 
 #include "app/CVellichAppObject.h"
 
+#include "app/CChildFrame.h"
 #include "app/CRectObject.h"
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignLayoutView.h"
@@ -377,7 +378,10 @@ void CVellich_DesignDoc::OnCalculate()
     if (m_CalculationScheduler.IsRunning())
         return;
     m_SystemManager.ClearOutput();
-    m_SystemManager.ShowMainLayout();
+    // The Layout tab with the page it shows: a run started on an entered subsystem's page
+    // calculates that subsystem.
+    if (auto* frame = dynamic_cast<CChildFrame*>(m_SystemManager.GetActiveChildFrame()))
+        frame->ShowLayoutTab();
     m_CalculationScheduler.BuildComponentList(GetCurrentDesignVersion());
     m_CalculationScheduler.ShowDialog();
 }

@@ -166,6 +166,7 @@ void ShowAddedCopies(CVellich_DesignLayoutView& view, CVellich_DesignDoc& docume
     systemManager.RefillResultsTab();
     systemManager.UpdateSweepPage();
     systemManager.UpdateParameterGroups();
+    systemManager.UpdateReportTab();
     CRect repaint;
     const CRect after = view.GetSelectionRect();
     repaint.UnionRect(&before, &after);

@@ -206,15 +206,17 @@ BOOL LayoutViewEditCommands::DeleteSelectedObjects()
     auto* record = new CDS_UndoRedoDelete;
     record->SetObjects(&m_view.m_Selection);
     record->CaptureLinksBefore(designVersion);
-    for (POSITION position = m_view.m_Selection.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = m_view.m_Selection.GetNext(position);
-        if (IComponent* component = vell::QueryBorrowed<IComponent>(object, IID_IComponent))
-            component->ResetPorts();
-        if (systemManager != nullptr)
-            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_REMOVED, 0);
-        // The sheet's reference passes to the record, which gives it back when it is dropped.
-        designVersion->Remove(object);
-    }
+    record->RemoveKeepingOptimizations(designVersion->GetOptimizationMgr(), [&] {
+        for (POSITION position = m_view.m_Selection.GetHeadPosition(); position != nullptr;) {
+            IExtObject* object = m_view.m_Selection.GetNext(position);
+            if (IComponent* component = vell::QueryBorrowed<IComponent>(object, IID_IComponent))
+                component->ResetPorts();
+            if (systemManager != nullptr)
+                systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_REMOVED, 0);
+            // The sheet's reference passes to the record, which gives it back when it is dropped.
+            designVersion->Remove(object);
+        }
+    });
     record->CaptureLinksAfter(designVersion);
     designVersion->AddUndoRecord(record);
     m_view.ClearSelection();
@@ -224,6 +226,7 @@ BOOL LayoutViewEditCommands::DeleteSelectedObjects()
         systemManager->RefillResultsTab();
         systemManager->UpdateSweepPage();
         systemManager->UpdateParameterGroups();
+        systemManager->UpdateReportTab();
     }
     CRect area = repaint;
     area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);

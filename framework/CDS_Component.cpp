@@ -64,6 +64,16 @@ void ForEachPort(CDS_PortMgr& ports, Visit visit)
     }
 }
 
+// Empties every output port's signal lists, of every iteration.
+void ClearOutputPorts(CDS_PortMgr& ports)
+{
+    ForEachPort(ports, [](IPort* port) {
+        if (IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort))
+            output->ClearSignals();
+        return true;
+    });
+}
+
 CRect NormalizedRect(const RECT& rect)
 {
     CRect normalized(rect);
@@ -617,8 +627,14 @@ int CDS_Component::GetOutputPortNumber(int n)
     return port ? vell::QueryBorrowed<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
 }
 
+// The output ports hold the signals without a reference and every reader (an input port, a relay
+// port on a subsystem's edge) reads through to them, so the signals are gone from everywhere they
+// could be handed out once the ports are empty. The ports are emptied here, where the signals die,
+// and not only when the component is next calculated: a run that leaves this component out (one
+// inside a subsystem it feeds) would otherwise find freed signals waiting at its inputs.
 void CDS_Component::ReleaseSignals()
 {
+    ClearOutputPorts(m_PortMgr);
     for (POSITION position = m_Signals.GetHeadPosition(); position;)
         m_Signals.GetNext(position)->Release();
     m_Signals.RemoveAll();
@@ -626,11 +642,7 @@ void CDS_Component::ReleaseSignals()
 
 LONG CDS_Component::ResetCalculation()
 {
-    ForEachPort(m_PortMgr, [](IPort* port) {
-        if (IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort))
-            output->ClearSignals();
-        return true;
-    });
+    ClearOutputPorts(m_PortMgr);
     SetState(CALC_STATE_IDLE);
     return 0;
 }

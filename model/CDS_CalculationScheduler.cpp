@@ -5,8 +5,10 @@
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
+#include "framework/IInputPort.h"
 #include "framework/IOutputPort.h"
 #include "framework/IPort.h"
+#include "framework/IResult.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler_p.h"
 #include "model/CDS_DesignVersion.h"
@@ -14,6 +16,7 @@
 #include "model/CDS_Optimization.h"
 #include "model/CDS_OptimizationMgr.h"
 #include "model/IModelSystemManager.h"
+#include "model/IRelayPort.h"
 #include "model/ISubsystem.h"
 #include "platform/base/CWinThread.h"
 #include "platform/base/KernelObjects.h"
@@ -77,6 +80,66 @@ std::optional<CString> FailureOf(Work work) noexcept
         return std::nullopt;
     } catch (...) {
         return vell::ConvertCurrentException().text;
+    }
+}
+
+// The component whose output port an input port reads, through the relay ports on subsystem edges;
+// null for an input without a source. Relay input ports restored from a file may join in a circle:
+// the walk gives up after as many steps as any real nesting could take.
+IExtObject* FeedingComponent(IPort* input)
+{
+    constexpr int kMaxRelaySteps = 4096;
+    IPort* port = input->GetConnectedPort();
+    for (int step = 0; port != nullptr && step < kMaxRelaySteps; ++step) {
+        if (vell::QueryBorrowed<IRelayInputPort>(port, IID_IRelayInputPort) != nullptr) {
+            port = port->GetConnectedPort();
+            continue;
+        }
+        if (IRelayPort* relay = vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort))
+            port = relay->GetEndPort();
+        return port != nullptr ? port->GetOwner() : nullptr;
+    }
+    return nullptr;
+}
+
+// Whether an input of the component reads from a component that the run does not calculate: one
+// outside the entered subsystem, when only that is calculated.
+bool IsFedFromOutside(ICIDF* component, const std::vector<ICIDF*>& listed)
+{
+    IComponent* asComponent = vell::QueryBorrowed<IComponent>(component, IID_IComponent);
+    IExtObjectMgr* ports = asComponent != nullptr ? asComponent->GetPorts() : nullptr;
+    for (POSITION position = ports != nullptr ? ports->GetHeadPosition() : nullptr; position != nullptr;) {
+        IExtObject* port = ports->GetNext(position);
+        IPort* input = vell::QueryBorrowed<IInputPort>(port, IID_IInputPort) != nullptr
+                           ? vell::QueryBorrowed<IPort>(port, IID_IPort)
+                           : nullptr;
+        IExtObject* source = input != nullptr ? FeedingComponent(input) : nullptr;
+        if (source == nullptr)
+            continue;
+        const bool inRun = std::any_of(listed.begin(), listed.end(), [source](ICIDF* other) {
+            return vell::QueryBorrowed<IExtObject>(other, IID_IExtObject) == source;
+        });
+        if (!inRun)
+            return true;
+    }
+    return false;
+}
+
+// The iteration's value of every result goes back to the value a result starts with.
+void ClearIterationResults(ICIDF* component)
+{
+    IComponent* asComponent = vell::QueryBorrowed<IComponent>(component, IID_IComponent);
+    IExtObject* object = vell::QueryBorrowed<IExtObject>(component, IID_IExtObject);
+    IExtObjectMgr* results = asComponent != nullptr ? asComponent->GetResults() : nullptr;
+    if (object == nullptr || results == nullptr)
+        return;
+    const int iteration = object->GetCurrentIteration();
+    for (POSITION position = results->GetHeadPosition(); position != nullptr;) {
+        IResult* result = vell::QueryBorrowed<IResult>(results->GetNext(position), IID_IResult);
+        int count = 0;
+        double* values = result != nullptr ? result->GetValues(&count) : nullptr;
+        if (values != nullptr && iteration >= 0 && iteration < count)
+            values[iteration] = 0.0;
     }
 }
 
@@ -721,7 +784,7 @@ void CDS_CalculationScheduler::OnCalculationsFinished()
         std::lock_guard lock(m_mutex);
         aborted = m_Options.abort || m_bStopRequested;
     }
-    const CString text = aborted ? TextAborted : TextDone;
+    const CString text = aborted ? TextAborted : LeftComponentsOut() ? TextIncomplete : TextDone;
     if (const auto& setStatusText = vell::GetAppServices().setStatusText)
         setStatusText(text);
     SendText(text);
@@ -937,8 +1000,21 @@ void CDS_CalculationScheduler::RunIterationSteps()
     if (!GetRunOptions().runOptimizations)
         SendIterationLine("Calculating Project: %s, Design Version: %s, Iteration %d of %d ...");
     PrepareIteration();
+    m_LeftOut.clear();
     Dispatch();
     Send(WM_CALC_ITERATION_END, 0, 0);
+    ReportLeftOut();
+}
+
+// Sent after the iteration's end, so that an abort in its handler finds the iteration's signals
+// released.
+void CDS_CalculationScheduler::ReportLeftOut()
+{
+    if (m_LeftOut.empty() || !GetRunOptions().stopOnErrors || IsAbortRequested())
+        return;
+    CString text;
+    text.Format("These components were not calculated: %s", JoinNames(m_LeftOut).GetString());
+    Send(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
 }
 
 void CDS_CalculationScheduler::SendIterationLine(const char* format)
@@ -1144,31 +1220,51 @@ void CDS_CalculationScheduler::RecordNeverReady(const std::vector<ICIDF*>& compo
         CString name;
         if (!ComponentName(components[i], name))
             name = "(unnamed component)";
-        RecordProblem(false, name);
+        ClearIterationResults(components[i]);
+        RecordProblem(IsFedFromOutside(components[i], components) ? ProblemKind::FedFromOutside
+                                                                  : ProblemKind::NeverReady,
+                      name);
+        m_LeftOut.push_back(name);
     }
 }
 
-void CDS_CalculationScheduler::RecordProblem(bool optimization, const CString& name)
+void CDS_CalculationScheduler::RecordProblem(ProblemKind kind, const CString& name)
 {
     CDS_DesignVersion* designVersion = GetDesignVersion();
     const CString version = designVersion != nullptr ? static_cast<IExtObject*>(designVersion)->GetName() : CString();
     auto entry = std::find_if(m_Problems.begin(), m_Problems.end(), [&](const RunProblem& problem) {
-        return problem.optimization == optimization && problem.designVersion == version;
+        return problem.kind == kind && problem.designVersion == version;
     });
     if (entry == m_Problems.end())
-        entry = m_Problems.insert(m_Problems.end(), RunProblem{version, optimization, {}});
+        entry = m_Problems.insert(m_Problems.end(), RunProblem{version, kind, {}});
     if (std::find(entry->names.begin(), entry->names.end(), name) == entry->names.end())
         entry->names.push_back(name);
+}
+
+bool CDS_CalculationScheduler::LeftComponentsOut() const
+{
+    return std::any_of(m_Problems.begin(), m_Problems.end(),
+                       [](const RunProblem& problem) { return problem.kind != ProblemKind::OptimizationFailed; });
 }
 
 void CDS_CalculationScheduler::SendRunSummary()
 {
     for (const RunProblem& problem : m_Problems) {
+        const char* format = nullptr;
+        switch (problem.kind) {
+        case ProblemKind::NeverReady:
+            format = "Design Version: %s: these components never became ready and were not calculated: %s";
+            break;
+        case ProblemKind::FedFromOutside:
+            format = "Design Version: %s: these components were not calculated, as they are fed from outside "
+                     "the entered subsystem: %s";
+            break;
+        case ProblemKind::OptimizationFailed:
+            format = "Design Version: %s: these optimizations failed: %s";
+            break;
+        }
         CString text;
-        text.Format(problem.optimization ? "Design Version: %s: these optimizations failed: %s"
-                                         : "Design Version: %s: these components never became ready and were "
-                                           "not calculated: %s",
-                    problem.designVersion.GetString(), JoinNames(problem.names).GetString());
+        text.Format(format, problem.designVersion.GetString(), JoinNames(problem.names).GetString());
         SendText(text);
     }
 }
@@ -1233,7 +1329,7 @@ BOOL CDS_CalculationScheduler::RunEnabledOptimizations()
         text.Format("Starting optimization: %s", name.GetString());
         SendText(text);
         if (!RunOptimization(*optimization, name)) {
-            RecordProblem(true, name);
+            RecordProblem(ProblemKind::OptimizationFailed, name);
             return FALSE;
         }
         text.Format("Finished optimization: %s", name.GetString());

@@ -145,6 +145,8 @@ public:
     // Texts the run writes into the output.
     static constexpr const char* TextAborted = "***********Calculations aborted************";
     static constexpr const char* TextDone = "Calculations done";
+    // In place of TextDone after a run that left components uncalculated.
+    static constexpr const char* TextIncomplete = "Calculations incomplete: some components were not calculated";
     static constexpr const char* TextNoEnabledOptimization =
         "There are no enabled optimizations in the current design version. Aborting.";
     static constexpr const char* TextOptimizationFailed = "Optimization failed";
@@ -290,8 +292,14 @@ private:
     bool PushReady(const std::vector<ICIDF*>& components, const std::vector<std::size_t>& ready,
                    std::vector<bool>& queuedOnce, std::vector<std::size_t>& deferred, bool selfTakes);
     void RestoreIdleAfterStop(const std::vector<ICIDF*>& components);
+    // Records the components the iteration left out, in m_Problems and m_LeftOut, and clears the
+    // iteration's values of their results: no earlier run's figures pass for this run's.
     void RecordNeverReady(const std::vector<ICIDF*>& components, const std::vector<bool>& queuedOnce);
-    void RecordProblem(bool optimization, const CString& name);
+    // With stop on errors set, an iteration that left components out is a calculation error.
+    void ReportLeftOut();
+    enum class ProblemKind { NeverReady, FedFromOutside, OptimizationFailed };
+    void RecordProblem(ProblemKind kind, const CString& name);
+    bool LeftComponentsOut() const;
     void SendRunSummary();
     void OptimizeCurrentIteration();
     void OptimizeAllIterations();
@@ -366,7 +374,7 @@ private:
     // failed.
     struct RunProblem {
         CString designVersion;
-        bool optimization;
+        ProblemKind kind;
         std::vector<CString> names;
     };
 
@@ -436,4 +444,6 @@ private:
     // Control thread only, set up before it starts: the project's design versions at Start.
     std::vector<CDS_DesignVersion*> m_RunDesignVersions;
     std::vector<RunProblem> m_Problems;
+    // Control thread only: the components the last iteration's dispatch left out.
+    std::vector<CString> m_LeftOut;
 };

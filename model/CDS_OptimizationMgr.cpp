@@ -169,14 +169,34 @@ template <typename Depends>
 void CDS_OptimizationMgr::RemoveDependents(Depends depends)
 {
     auto* systemManager = dynamic_cast<IModelSystemManager*>(GetSystemManager());
-    for (POSITION position = GetHeadPosition(); position;) {
+    int index = 0;
+    for (POSITION position = GetHeadPosition(); position; ++index) {
         CDS_Optimization* optimization = AsOptimization(GetNext(position));
         if (!depends(*optimization))
             continue;
         if (systemManager)
             systemManager->UpdateObjectInViews(optimization->GetID(), UPDATE_ACTION_REMOVED, 0);
-        Delete(optimization);
+        if (m_pRemovalKeeper == nullptr) {
+            Delete(optimization);
+        } else {
+            Remove(optimization);
+            m_pRemovalKeeper->push_back({index, optimization});
+        }
+        // The ones after it have moved up into its place.
+        --index;
     }
+}
+
+void CDS_OptimizationMgr::Restore(std::vector<RemovedOptimization>& removed)
+{
+    auto* systemManager = dynamic_cast<IModelSystemManager*>(GetSystemManager());
+    for (auto entry = removed.rbegin(); entry != removed.rend(); ++entry) {
+        IExtObject* object = entry->optimization;
+        InsertBefore(entry->index, object);
+        if (systemManager)
+            systemManager->UpdateObjectInViews(object->GetID(), UPDATE_ACTION_ADDED, 0);
+    }
+    removed.clear();
 }
 
 void CDS_OptimizationMgr::Delete(CDS_Optimization* optimization)

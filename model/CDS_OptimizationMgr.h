@@ -9,6 +9,8 @@
 
 #include "framework/CExtObjectMgr.h"
 
+#include <vector>
+
 class CDS_CalculationScheduler;
 class CDS_Optimization;
 
@@ -60,6 +62,19 @@ public:
     // Drops, with a removal notice to the system manager, the optimizations that reference a
     // removed component or depend on another removed object.
     void OnObjectRemoved(DWORD id) override;
+
+    // An optimization a removal took off the list, with its place there at that moment.
+    struct RemovedOptimization {
+        int index;
+        CDS_Optimization* optimization;
+    };
+    // While a keeper is set, the optimizations OnObjectRemoved drops are appended to it, and so
+    // pass to its owner, instead of being deleted: an undo record can list them again. Null
+    // restores deletion.
+    void SetRemovalKeeper(std::vector<RemovedOptimization>* keeper) { m_pRemovalKeeper = keeper; }
+    // Lists the kept optimizations again at their places, the last removed first, with an added
+    // notice each; the manager owns them again and `removed` is left empty.
+    void Restore(std::vector<RemovedOptimization>& removed);
     int GetMaxNumber() override;
     DWORD GetIDFieldMask() override;
 
@@ -69,4 +84,6 @@ private:
     template <typename Depends>
     void RemoveDependents(Depends depends);
     void Delete(CDS_Optimization* optimization);
+
+    std::vector<RemovedOptimization>* m_pRemovalKeeper = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Layout.h"
+#include "model/CDS_Optimization.h"
 #include "model/CDS_Subsystem.h"
 #include "model/IModelSystemManager.h"
 #include "model/IRelayPort.h"
@@ -15,6 +16,30 @@ IMPLEMENT_DYNAMIC(CDS_UndoRedoDelete, CDS_UndoRedoLink)
 CDS_UndoRedoDelete::~CDS_UndoRedoDelete()
 {
     m_Objects.RemoveAll();
+    DeleteKeptOptimizations();
+}
+
+void CDS_UndoRedoDelete::RemoveKeepingOptimizations(CDS_OptimizationMgr* optimizations,
+                                                    const std::function<void()>& removal)
+{
+    if (optimizations != nullptr)
+        optimizations->SetRemovalKeeper(&m_RemovedOptimizations);
+    removal();
+    if (optimizations != nullptr)
+        optimizations->SetRemovalKeeper(nullptr);
+}
+
+CDS_OptimizationMgr* CDS_UndoRedoDelete::RecordOptimizations()
+{
+    CDS_DesignVersion* designVersion = m_pLayout != nullptr ? m_pLayout->GetDesignVersion() : nullptr;
+    return designVersion != nullptr ? designVersion->GetOptimizationMgr() : nullptr;
+}
+
+void CDS_UndoRedoDelete::DeleteKeptOptimizations()
+{
+    for (const CDS_OptimizationMgr::RemovedOptimization& removed : m_RemovedOptimizations)
+        delete removed.optimization;
+    m_RemovedOptimizations.clear();
 }
 
 void CDS_UndoRedoDelete::SetObjects(CDS_ComponentMgr* objects)
@@ -88,6 +113,9 @@ void CDS_UndoRedoDelete::ReattachRelayPort()
 void CDS_UndoRedoDelete::Undo()
 {
     PutOnSheet(m_Objects);
+    // After the objects they reference are back.
+    if (CDS_OptimizationMgr* optimizations = RecordOptimizations())
+        optimizations->Restore(m_RemovedOptimizations);
     ReattachRelayPort();
     RefreshPages();
     CDS_UndoRedoLink::Undo();
@@ -95,7 +123,7 @@ void CDS_UndoRedoDelete::Undo()
 
 void CDS_UndoRedoDelete::Redo()
 {
-    TakeOffSheet(m_Objects);
+    RemoveKeepingOptimizations(RecordOptimizations(), [this] { TakeOffSheet(m_Objects); });
     DetachRelayPort();
     RefreshPages();
     CDS_UndoRedoLink::Redo();
@@ -106,6 +134,7 @@ void CDS_UndoRedoDelete::DeleteObjects()
     // The sheet's reference passed to the record with the removal: give it back rather than
     // destroy objects someone else may still hold.
     m_Objects.ReleaseAll();
+    DeleteKeptOptimizations();
     if (m_pRelayPort != nullptr && m_bPortTakenOff)
         delete vell::QueryBorrowed<IExtObject>(m_pRelayPort, IID_IExtObject)->GetObject();
     m_pRelayPort = nullptr;

@@ -4,7 +4,11 @@
 #pragma once
 
 #include "model/CDS_ComponentMgr.h"
+#include "model/CDS_OptimizationMgr.h"
 #include "model/CDS_UndoRedoLink.h"
+
+#include <functional>
+#include <vector>
 
 class CDS_Subsystem;
 struct IPort;
@@ -28,6 +32,10 @@ public:
 
     CDS_ComponentMgr& GetObjects() { return m_Objects; }
 
+    // Runs `removal` (the objects' removal notices) with the optimizations it drops along with the
+    // objects kept in this record, for undo to list again.
+    void RemoveKeepingOptimizations(CDS_OptimizationMgr* optimizations, const std::function<void()>& removal);
+
     // Takes a relay port off the entered subsystem for this record, in place of objects: undo lists
     // it again at its place with its number, its inner pairing (from the link records) and its link
     // outside; redo takes it off again; dropped while taken off, the record destroys it. The
@@ -41,7 +49,14 @@ private:
     void DetachRelayPort();
     void ReattachRelayPort();
 
+    CDS_OptimizationMgr* RecordOptimizations();
+    // Owned while the removal is in effect.
+    void DeleteKeptOptimizations();
+
     CDS_ComponentMgr m_Objects;
+    // What the removal took along, in the order it took it; the record owns them while the
+    // removal is in effect.
+    std::vector<CDS_OptimizationMgr::RemovedOptimization> m_RemovedOptimizations;
     CDS_Subsystem* m_pPortOwner = nullptr;
     IPort* m_pRelayPort = nullptr;
     int m_nPortIndex = 0;

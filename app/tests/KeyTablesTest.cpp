@@ -13,12 +13,15 @@
 #include "app/tests/ProjectKeysFixture.h"
 #include "platform/qt/testing/UserInput.h"
 #include "browser/CUI_ProjectBrowser.h"
+#include "browser/CVellich_DesignStatisticView.h"
 #include "dialogs/CUID_ParameterGroup.h"
 #include "framework/ILayoutObject.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
+#include "model/CDS_OptimizationMgr.h"
 #include "model/CDS_Properties.h"
+#include "model/CDS_UserOptimization.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Clipboard.h"
@@ -38,7 +41,10 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -571,6 +577,176 @@ TEST_F(KeyTablesTest, TheSelectionsCommandsAreDisabledWithNothingSelected)
     // Del on an empty selection leaves the sheet as it is.
     PressInLayout(Qt::Key_Delete);
     EXPECT_EQ(Sheet().GetCount(), 2);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Ctrl+S on the page of a subsystem, at each level of nesting: the save leaves the subsystem first,
+// so the strip and the model show the main layout, and the file reopens with the main sheet's size
+// and everything on it.
+TEST_F(KeyTablesTest, CtrlSFromEachSubsystemLevelKeepsTheMainSheet)
+{
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        OpenProject();
+        CDS_Subsystem* outer = PlaceSubsystem(Sheet());
+        const int outerNumber = static_cast<IExtObject*>(outer)->GetNumber();
+        CDS_Subsystem* nested = PlaceSubsystem(*outer->GetInnerLayout());
+        Place(*nested->GetInnerLayout(), "Receiver");
+        Sheet().SetLayoutSize(1500, 1100);
+        outer->GetInnerLayout()->SetLayoutSize(200, 200);
+        nested->GetInnerLayout()->SetLayoutSize(300, 250);
+        auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());
+        ASSERT_NE(child, nullptr);
+        if (level >= 1)
+            child->OpenSubsystemLayout(outer);
+        if (level >= 2)
+            child->OpenSubsystemLayout(nested);
+        ASSERT_EQ(Sheet().GetActiveSheet(), level == 0   ? static_cast<CDS_Layout*>(&Sheet())
+                                             : level == 1 ? outer->GetInnerLayout()
+                                                          : nested->GetInnerLayout());
+        const std::string path = TempPath(("level" + std::to_string(level) + ".vkd").c_str());
+        m_dialogs.emplace();
+        m_dialogs->AnswerFile(path.c_str());
+
+        Press(*child->GetActiveDesignLayoutView()->GetWidget(), Qt::Key_S, Qt::ControlModifier);
+
+        ASSERT_TRUE(std::filesystem::exists(path));
+        int shown = -1;
+        EXPECT_TRUE(child->GetLayoutTabWnd().GetActiveTab(shown));
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(Sheet().GetEnteredSubsystem(), nullptr) << "the strip shows the main layout; so must the model";
+        m_project->OnCloseDocument();
+
+        auto* reopened = dynamic_cast<CVellich_DesignDoc*>(m_template->OpenDocumentFile(path.c_str()));
+        ASSERT_NE(reopened, nullptr);
+        CDS_DesignVersion& sheet = *reopened->GetCurrentDesignVersion();
+        CSize size;
+        sheet.GetLayoutSize(size);
+        EXPECT_EQ(size, CSize(1500, 1100));
+        EXPECT_EQ(sheet.GetCount(), 3);
+        auto* loadedOuter = dynamic_cast<CDS_Subsystem*>(sheet.FindByNumber(outerNumber));
+        ASSERT_NE(loadedOuter, nullptr);
+        EXPECT_EQ(loadedOuter->GetInnerLayout()->GetCount(), 1);
+        reopened->OnCloseDocument();
+    }
+}
+
+// Del takes along the optimization that works on the laser; Ctrl+Z brings it back with the laser,
+// its record in the saved file as it was.
+TEST_F(KeyTablesTest, CtrlZAfterDelBringsBackTheOptimizationTheDeleteTook)
+{
+    OpenProject();
+    CDS_OptimizationMgr& optimizations = *Sheet().GetOptimizationMgr();
+    auto* optimization = new CDS_UserOptimization;
+    optimization->SetName("Match the power");
+    optimization->SetMode(CDS_UserOptimization::ModeTarget);
+    IExtObject* power = dynamic_cast<IComponent*>(m_laser)->GetParameters()->GetHead();
+    ASSERT_NE(power, nullptr);
+    optimization->SetParameterID(power->GetID());
+    optimization->SetResultID(power->GetID());
+    optimization->SetMinimumValue(-3.5);
+    optimization->SetMaximumValue(7.25);
+    optimizations.AddTailObject(optimization);
+    optimizations.InitChild(optimization);
+    auto* kept = new CDS_UserOptimization;
+    kept->SetName("Untouched");
+    optimizations.AddTailObject(kept);
+    optimizations.InitChild(kept);
+    const auto record = [&optimizations] {
+        CMemFile memory;
+        {
+            CArchive ar(&memory, CArchive::store);
+            optimizations.Serialize(ar);
+            ar.Close();
+        }
+        const auto length = static_cast<std::size_t>(memory.GetLength());
+        BYTE* bytes = memory.Detach();
+        std::string taken(reinterpret_cast<const char*>(bytes), length);
+        free(bytes);
+        return taken;
+    };
+    const std::string before = record();
+    const std::string saved = TempPath("before.vkd");
+    ASSERT_TRUE(m_project->OnSaveDocument(saved.c_str()));
+    ASSERT_NE(FileBytes(saved).find(before), std::string::npos);
+
+    PressInLayout(Qt::Key_Delete);
+    ASSERT_FALSE(Listed(m_laser));
+    EXPECT_EQ(optimizations.GetCount(), 1);
+
+    PressInLayout(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(Listed(m_laser));
+    EXPECT_EQ(record(), before);
+    const std::string again = TempPath("after.vkd");
+    ASSERT_TRUE(m_project->OnSaveDocument(again.c_str()));
+    EXPECT_NE(FileBytes(again).find(before), std::string::npos);
+
+    // Redone and undone again, as often as the user likes.
+    PressInLayout(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(optimizations.GetCount(), 1);
+    PressInLayout(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(record(), before);
+}
+
+// The report lists what a paste added and forgets what a delete took, without being reopened.
+TEST_F(KeyTablesTest, TheReportFollowsAPasteAndADelete)
+{
+    OpenProject();
+    auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    auto* report = dynamic_cast<CVellich_DesignStatisticView*>(child->GetReportView());
+    ASSERT_NE(report, nullptr);
+    report->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    const ROWCOL before = report->Grid().GetRowCount();
+
+    PressInLayout(Qt::Key_C, Qt::ControlModifier);
+    PressInLayout(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Sheet().GetCount(), 3);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    EXPECT_EQ(report->Grid().GetRowCount(), before + 1);
+
+    PressInLayout(Qt::Key_Delete);
+    ASSERT_EQ(Sheet().GetCount(), 2);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    EXPECT_EQ(report->Grid().GetRowCount(), before);
+}
+
+// The component files' doors: Edit > Component > "Save component As..." writes the selected laser,
+// "Load component..." reads it back into it.
+TEST_F(KeyTablesTest, EditComponentSavesAndLoadsTheSelectedComponent)
+{
+    OpenProject();
+    const auto choose = [this](UINT id) {
+        QAction* edit = vell::test::MenuItemTitled(m_frame->MenuBar()->actions(), "&Edit");
+        ASSERT_NE(edit, nullptr);
+        Q_EMIT edit->menu()->aboutToShow();
+        QAction* component = vell::test::MenuItemTitled(edit->menu()->actions(), "C&omponent");
+        ASSERT_NE(component, nullptr);
+        Q_EMIT component->menu()->aboutToShow();
+        QAction* command = vell::test::MenuItemOfCommand(*component->menu(), id);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+    };
+    const std::string path = TempPath("laser.cmp");
+    m_laser->SetName("Saved laser");
+    m_dialogs.emplace();
+    m_dialogs->AnswerFile(path.c_str());
+    choose(ID_SAVE_COMPONENT_AS);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    m_laser->SetName("Changed");
+    m_dialogs.emplace();
+    m_dialogs->AnswerFile(path.c_str());
+    vell::ScriptedMessageBoxes boxes{IDYES};
+    choose(ID_LOAD_COMPONENT);
+    EXPECT_EQ(m_laser->GetName(), CString("Saved laser"));
 }
 
 TEST_F(KeyTablesTest, AKeyDoesNotRunACommandItsMenuItemShowsDisabled)

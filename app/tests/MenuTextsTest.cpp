@@ -133,6 +133,9 @@ constexpr const char* kProjectMenu = R"(&File
     To &Front = 32958
     ---
     Component &Properties = 32918
+    ---
+    Load component... = 32960
+    Save component As... = 32961
   &Flip\tCtrl+F = 32860
   Layout Size... = 32984
 &View

@@ -1,3 +1,4 @@
+#include "framework/CDS_InputPort.h"
 #include "framework/CDS_OutputPort.h"
 #include "framework/tests/ComponentFixtures.h"
 #include "framework/tests/PortFixtures.h"
@@ -76,4 +77,32 @@ TEST(ComponentCalculationTest, ReleaseSignalsReleasesEachKeptSignalOnce)
     EXPECT_EQ(TestSignal::Live(), liveBefore);
     component.ReleaseSignals();
     EXPECT_EQ(TestSignal::Live(), liveBefore);
+}
+
+// A reader that the run leaves out (the source outside an entered subsystem) must not find the
+// released signal waiting at its input in a later run.
+TEST(ComponentCalculationTest, ReleaseSignalsEmptiesTheOutputPortsThatHandedTheSignalsOut)
+{
+    const int liveBefore = TestSignal::Live();
+    TestComponent source;
+    TestComponent reader(CRect(100, 0, 180, 60), 2);
+    auto* out = source.AddPort<CDS_OutputPort>(2, 0.5);
+    auto* in = reader.AddPort<CDS_InputPort>(0, 0.5);
+    out->Connect(in, TRUE);
+    out->SetIterationCount(2);
+    for (int iteration : {0, 1}) {
+        auto* signal = new TestSignal(iteration);
+        signal->AddRef();
+        source.KeepSignal(signal);
+        out->PutSignal(signal, iteration);
+    }
+    ASSERT_EQ(in->GetSignalCount(1), 1);
+
+    source.ReleaseSignals();
+
+    EXPECT_EQ(TestSignal::Live(), liveBefore);
+    for (int iteration : {0, 1}) {
+        EXPECT_EQ(in->GetSignalCount(iteration), 0) << iteration;
+        EXPECT_EQ(in->GetSignal(0, iteration), nullptr) << iteration;
+    }
 }

@@ -382,23 +382,49 @@ TEST_F(SchedulerTest, AnErrorAbortWhileTheRunIsAwaitedStillEndsTheIterationOnEve
     EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
 }
 
-TEST_F(SchedulerTest, ComponentsThatNeverBecomeReadyAreNamedBeforeTheClosingLine)
+// Going on, the run calculates every iteration and closes saying it is incomplete; stopping on
+// errors, the first iteration that leaves components out is an error like a failed calculation.
+TEST_F(SchedulerTest, ComponentsThatNeverBecomeReadyAreNamedAndTheRunIsNotDone)
 {
-    project->AddStep("A");
-    Step* orphan = project->AddStep("Orphan");
-    Step* missing = project->AddStep("Missing input");
-    Step unplaced("Unplaced", project->journal);
-    orphan->After({&unplaced});
-    missing->After({&unplaced});
-    project->Current().SetIterationCount(2);
+    const std::string summary = "text Design Version: Version 1: these components never became ready and were not "
+                                "calculated: Orphan, Missing input";
+    const std::string error = "These components were not calculated: Orphan, Missing input";
+    struct Case {
+        const char* name;
+        BOOL stopOnErrors;
+        std::vector<std::string> journal;
+        std::vector<std::string> tail;
+    };
+    const Case cases[] = {
+        {"go on after errors",
+         FALSE,
+         {"A", "A"},
+         {"end of iteration", "design version done", summary, "finished",
+          std::string("text ") + CDS_CalculationScheduler::TextIncomplete}},
+        {"stop on errors",
+         TRUE,
+         {"A"},
+         {"end of iteration", "error " + error, "box " + error, "design version done", summary, "finished", kAborted}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        project.reset();
+        project = std::make_unique<Project>();
+        project->AddStep("A");
+        Step* orphan = project->AddStep("Orphan");
+        Step* missing = project->AddStep("Missing input");
+        Step unplaced("Unplaced", project->journal);
+        orphan->After({&unplaced});
+        missing->After({&unplaced});
+        project->Current().SetIterationCount(2);
 
-    project->Run(Scope::AllIterations);
-    EXPECT_EQ(project->journal.Lines(), (std::vector<std::string>{"A", "A"}));
-    const std::vector<std::string> tail(project->log.end() - 4, project->log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"design version done",
-                                              "text Design Version: Version 1: these components never became ready "
-                                              "and were not calculated: Orphan, Missing input",
-                                              "finished", kDone}));
+        project->Run(Scope::AllIterations, 1, row.stopOnErrors);
+        EXPECT_EQ(project->journal.Lines(), row.journal);
+        const std::vector<std::string> tail(project->log.end() - static_cast<std::ptrdiff_t>(row.tail.size()),
+                                            project->log.end());
+        EXPECT_EQ(tail, row.tail);
+        EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+    }
 }
 
 TEST_F(SchedulerTest, OneWorkerCalculatesInTheOrderComponentsBecomeReady)

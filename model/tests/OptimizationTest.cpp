@@ -199,6 +199,38 @@ TEST_F(OptimizationTest, RemovalsDropTheOptimizationsThatReferenceTheRemovedObje
     }
 }
 
+// What an undo record of a deletion relies on: kept instead of deleted, and listed again as they were,
+// so that the project file is the same as before the deletion.
+TEST_F(OptimizationTest, KeptRemovalsAreListedAgainAtTheirPlacesByteIdentical)
+{
+    Probe* first = Add(new Probe("1", m_laser.LengthID()));
+    Add(new Probe("2", m_amplifier.PowerID()));
+    Probe* third = Add(new Probe("3", m_laser.PowerID()));
+    Add(new CDS_Optimization)->SetName("4");
+    first->SetEnabled(FALSE);
+    const Bytes before = vell::test::Store([&](CArchive& ar) { m_optimizations->Serialize(ar); });
+    const int liveBefore = LiveProbes();
+
+    std::vector<CDS_OptimizationMgr::RemovedOptimization> kept;
+    m_optimizations->SetRemovalKeeper(&kept);
+    m_optimizations->OnObjectRemoved(static_cast<IExtObject&>(m_laser).GetID());
+    m_optimizations->SetRemovalKeeper(nullptr);
+
+    EXPECT_EQ(Names(*m_optimizations), (std::vector<std::string>{"2#2", "4#4"}));
+    EXPECT_EQ(LiveProbes(), liveBefore) << "kept, not deleted";
+    ASSERT_EQ(kept.size(), 2u);
+    m_project.told.clear();
+
+    m_optimizations->Restore(kept);
+
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(Names(*m_optimizations), (std::vector<std::string>{"1#1", "2#2", "3#3", "4#4"}));
+    EXPECT_EQ(vell::test::Store([&](CArchive& ar) { m_optimizations->Serialize(ar); }), before);
+    EXPECT_EQ(m_project.told,
+              (std::vector<Told>{{"optimization", static_cast<IExtObject*>(third)->GetID(), UPDATE_ACTION_ADDED, 0},
+                                 {"optimization", static_cast<IExtObject*>(first)->GetID(), UPDATE_ACTION_ADDED, 0}}));
+}
+
 TEST_F(OptimizationTest, MessagesActOnTheLastOptimization)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,139 @@ TEST_F(SubsystemSampleTest, CopiesKeepTheirLinksAndPairingsAndPasteAsNewObjects)
     project->Run(Scope::CurrentIteration, 2);
     EXPECT_DOUBLE_EQ(AveragePower(design.receiver), 0.1);
     EXPECT_DOUBLE_EQ(AveragePower(paste.receiver), 0.1);
+}
+
+// Sheet -> Outer -> Nested -> Attenuator. The laser sits on the main sheet or inside Outer; the
+// receiver inside Outer reads what Nested hands out.
+struct Nesting {
+    IExtObject* laser = nullptr;
+    CDS_Subsystem* outer = nullptr;
+    CDS_Subsystem* nested = nullptr;
+    IExtObject* receiver = nullptr;
+};
+
+class SubsystemScopeTest : public SubsystemSampleTest {
+protected:
+    Nesting BuildNesting(bool laserOutside)
+    {
+        CDS_DesignVersion& sheet = project->Current();
+        Nesting design;
+        design.outer = NewSubsystem(sheet);
+        CDS_Layout& inner = *design.outer->GetInnerLayout();
+        design.laser = PlaceOn(laserOutside ? static_cast<CDS_Layout&>(sheet) : inner,
+                               Create(CLSID_SampleComponentLibrary, "Single Signal Laser"));
+        design.nested = NewSubsystem(inner);
+        design.receiver = PlaceOn(inner, Create(CLSID_SampleComponentLibrary, "Receiver"));
+        IExtObject* attenuator =
+            PlaceOn(*design.nested->GetInnerLayout(), Create(CLSID_SampleComponentLibrary, "Attenuator"));
+        Pair(design.nested, PortNamed(design.nested, "Input"), PortNamed(attenuator, "In"));
+        Pair(design.nested, PortNamed(design.nested, "Output"), PortNamed(attenuator, "Out"));
+        EXPECT_TRUE(PortNamed(design.receiver, "In")->Connect(PortNamed(design.nested, "Output"), TRUE));
+        if (laserOutside) {
+            EXPECT_TRUE(PortNamed(design.laser, "Out")->Connect(PortNamed(design.outer, "Input"), TRUE));
+            Pair(design.outer, PortNamed(design.outer, "Input"), PortNamed(design.nested, "Input"));
+        } else {
+            EXPECT_TRUE(PortNamed(design.laser, "Out")->Connect(PortNamed(design.nested, "Input"), TRUE));
+        }
+        return design;
+    }
+
+    // As the layout page of the subsystem does when it is shown: only that one is entered.
+    void Enter(CDS_Subsystem* subsystem)
+    {
+        if (CDS_Subsystem* entered = project->Current().GetEnteredSubsystem())
+            static_cast<ISubsystem*>(entered)->SetEntered(FALSE);
+        project->Current().SetEnteredSubsystem(subsystem);
+        if (subsystem != nullptr)
+            static_cast<ISubsystem*>(subsystem)->SetEntered(TRUE);
+    }
+
+    // The components whose calculation reported success, by name.
+    std::set<std::string> Calculated() const
+    {
+        std::set<std::string> names;
+        const std::string done = "... Completed successfully.";
+        for (const std::string& line : project->log) {
+            if (line.rfind("row ", 0) == 0 && line.size() > done.size() + 4 &&
+                line.compare(line.size() - done.size(), done.size(), done) == 0)
+                names.insert(line.substr(4, line.size() - 4 - done.size()));
+        }
+        return names;
+    }
+
+    bool Logged(const std::string& line) const
+    {
+        return std::find(project->log.begin(), project->log.end(), line) != project->log.end();
+    }
+};
+
+// Every scope in every subsystem level, after a run of another scope of the whole design: the signals
+// of the first run are gone, what is fed from outside the entered subsystem is not calculated, and
+// the run says so instead of "Calculations done".
+TEST_F(SubsystemScopeTest, EveryScopeAfterAnotherSaysWhatItCalculated)
+{
+    const std::set<std::string> all{"Single Signal Laser", "Attenuator", "Receiver"};
+    struct Case {
+        const char* name;
+        bool laserOutside;
+        int level;
+        std::set<std::string> calculated;
+        // The summary lines after the run's last iteration; none when everything was calculated.
+        std::vector<std::string> leftOut;
+    };
+    const std::string outside =
+        "text Design Version: Version 1: these components were not calculated, as they are fed from outside the "
+        "entered subsystem: Attenuator";
+    const Case cases[] = {
+        {"fed from outside, main sheet", true, 0, all, {}},
+        {"fed from outside, outer subsystem", true, 1, {},
+         {outside, "text Design Version: Version 1: these components never became ready and were not calculated: "
+                   "Receiver"}},
+        {"fed from outside, nested subsystem", true, 2, {}, {outside}},
+        {"fed from inside, main sheet", false, 0, all, {}},
+        {"fed from inside, outer subsystem", false, 1, all, {}},
+        {"fed from inside, nested subsystem", false, 2, {}, {outside}},
+    };
+    const Scope scopes[] = {Scope::CurrentIteration, Scope::AllIterations, Scope::WholeProject};
+    for (const Case& row : cases) {
+        for (std::size_t scope = 0; scope < std::size(scopes); ++scope) {
+            for (const BOOL stopOnErrors : {TRUE, FALSE}) {
+                SCOPED_TRACE(std::string(row.name) + ", scope " + std::to_string(scope) +
+                             (stopOnErrors ? ", stop on errors" : ", go on after errors"));
+                // The last project gives back the services it took before the next takes them.
+                project.reset();
+                project = std::make_unique<Project>();
+                const Nesting design = BuildNesting(row.laserOutside);
+                project->scheduler->BuildComponentList(&project->Current());
+                project->Run(scopes[(scope + 1) % std::size(scopes)], 2, stopOnErrors);
+                ASSERT_EQ(Calculated(), all);
+                ASSERT_GT(AveragePower(design.receiver), 0.0);
+
+                Enter(row.level == 0 ? nullptr : row.level == 1 ? design.outer : design.nested);
+                project->log.clear();
+                project->scheduler->BuildComponentList(&project->Current());
+                project->Run(scopes[scope], 2, stopOnErrors);
+
+                EXPECT_EQ(Calculated(), row.calculated);
+                for (const std::string& line : row.leftOut)
+                    EXPECT_TRUE(Logged(line)) << line;
+                const bool leftOut = !row.leftOut.empty();
+                const std::string closing = !leftOut        ? CDS_CalculationScheduler::TextDone
+                                            : stopOnErrors ? CDS_CalculationScheduler::TextAborted
+                                                           : CDS_CalculationScheduler::TextIncomplete;
+                EXPECT_EQ(project->log.back(), "text " + closing);
+                const bool boxed = std::any_of(project->log.begin(), project->log.end(), [](const std::string& line) {
+                    return line.rfind("box These components were not calculated: ", 0) == 0;
+                });
+                EXPECT_EQ(boxed, leftOut && stopOnErrors);
+                // A receiver left out shows no figure of the first run as this run's.
+                if (row.laserOutside && row.level == 1) {
+                    EXPECT_DOUBLE_EQ(AveragePower(design.receiver), 0.0);
+                }
+                Enter(nullptr);
+            }
+        }
+    }
 }
 
 } // namespace

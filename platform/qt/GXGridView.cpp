@@ -286,13 +286,17 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
             PaintButtonStrip(painter, rect, look);
             text.setRight(ButtonRect(rect).left() - 2);
         }
-        const QString shown = ToQString(look.DisplayText());
+        QString shown = ToQString(look.DisplayText());
         if (!shown.isEmpty()) {
             painter.setFont(ToQFont(look.font));
             painter.setPen(ToQColor(look.textColor));
             int flags = static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign));
             if (look.wrap)
                 flags |= Qt::TextWordWrap;
+            // A line too long for its cell gives way at its end, whatever its alignment: a number
+            // cut at its start reads as another number.
+            else if (!shown.contains(QLatin1Char('\n')))
+                shown = QFontMetrics(painter.font()).elidedText(shown, Qt::ElideRight, text.width());
             // A slanted face's last glyph leans past its advance: right-aligned, it would touch the
             // next column's border and read as part of that column's text.
             if (flags & Qt::AlignRight) {

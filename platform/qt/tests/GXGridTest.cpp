@@ -1004,6 +1004,29 @@ TEST(GXGridPrintTest, PagesRepeatTheTitleRowAndKeepEveryRow)
     EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
+// A right-aligned number wider than its cell shows its first digits and gives way at its end: the
+// cell shows the same for numbers that differ only at the end, and tells apart those that differ
+// at the start.
+TEST(GXGridPaintTest, ATextTooLongForItsCellGivesWayAtItsEnd)
+{
+    const auto paint = [](const char* value) {
+        const CString text(value);
+        vell::CellLook look;
+        look.value = &text;
+        look.interior = RGB(255, 255, 255);
+        look.hAlign = DT_RIGHT;
+        QImage picture(60, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        vell::PaintCell(painter, QRect(0, 0, 60, 20), look, false, false);
+        painter.end();
+        return picture;
+    };
+    EXPECT_EQ(paint("3.01029995664"), paint("3.01029995669")) << "the end gave way";
+    EXPECT_NE(paint("3.01029995664"), paint("9.01029995664")) << "the start shows";
+    EXPECT_NE(paint("3.01"), paint("3.02")) << "a text that fits shows whole";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Row heights and a larger font
 
