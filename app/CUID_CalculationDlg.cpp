@@ -421,18 +421,19 @@ void CUID_CalculationDlg::OnPause()
     UpdateControls();
 }
 
+// Close, and the window's close box (WM_CLOSE) too: refused while a run goes on, as the disabled
+// Close button is. Hidden, the dialog would leave the run without a control while everything else
+// holds still.
 void CUID_CalculationDlg::OnClose()
 {
+    if (IsRunActive())
+        return;
     HideDialog();
 }
 
 void CUID_CalculationDlg::OnCancel()
 {
-    // The close box (and Escape) is refused while a run goes on, as the disabled Close button is:
-    // hidden, the dialog would leave the run without a control while everything else holds still.
-    if (IsRunActive())
-        return;
-    CDialog::OnCancel();
+    OnClose();
 }
 
 void CUID_CalculationDlg::OnIconize()

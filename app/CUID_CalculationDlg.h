@@ -155,8 +155,9 @@ protected:
 
     void OnStart();
     void OnPause();
-    void OnClose();
-    // The close box; refused during a run.
+    // The Close button, and the close box (WM_CLOSE); refused during a run.
+    void OnClose() override;
+    // Escape, as Close.
     void OnCancel() override;
     void OnIconize();
     void OnShowOutput();
