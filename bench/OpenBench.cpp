@@ -178,11 +178,20 @@ void BM_OpenProject(benchmark::State& state)
     CountPerComponent(state, components);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator, which takes the place of the C library's under the sanitizer build.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 // The heap in use, as the allocator counts it.
 double HeapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = ::mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd);
+#endif
 }
 
 // The CPU time of every thread of the process.
