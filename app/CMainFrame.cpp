@@ -358,6 +358,13 @@ void CMainFrame::FillSweepIterationCombo(int iterationCount, int currentIteratio
     CComboBox* combo = GetSweepIterationCombo();
     if (combo == nullptr)
         return;
+    // Only this function fills the list, one item per iteration: with the count unchanged it holds
+    // the items it would make again. A run changes the iteration thousands of times.
+    if (combo->GetCount() == std::max(iterationCount, 0)) {
+        if (combo->GetCurSel() != currentIteration)
+            combo->SetCurSel(currentIteration);
+        return;
+    }
     combo->ResetContent();
     for (int i = 1; i <= iterationCount; ++i) {
         CString text;

@@ -294,7 +294,7 @@ void CUID_CalculationDlg::HideDialog()
 
 bool CUID_CalculationDlg::IsRunActive() const
 {
-    return m_bRunInProgress || (m_pScheduler != nullptr && m_pScheduler->IsRunning());
+    return m_pScheduler != nullptr && m_pScheduler->IsRunning();
 }
 
 bool CUID_CalculationDlg::IsRunPaused() const
@@ -366,7 +366,6 @@ void CUID_CalculationDlg::OnStart()
     }
     m_pScheduler->SetRunOptimizations(m_bRunOptimizations ? TRUE : FALSE);
     m_pScheduler->SetRunning(TRUE);
-    m_bRunInProgress = true;
     UpdateData(TRUE);
     ShowOutputIfChecked();
     SetTray(TipCalculating, IDI_CALCULATING);
@@ -400,7 +399,6 @@ void CUID_CalculationDlg::StopCalculation()
 void CUID_CalculationDlg::RunStopped()
 {
     m_bDispatching = false;
-    m_bRunInProgress = false;
     SetTray(TipIdle, IDI_IDLE);
     StopTimer();
     RefreshRows();
@@ -423,9 +421,19 @@ void CUID_CalculationDlg::OnPause()
     UpdateControls();
 }
 
+// Close, and the window's close box (WM_CLOSE) too: refused while a run goes on, as the disabled
+// Close button is. Hidden, the dialog would leave the run without a control while everything else
+// holds still.
 void CUID_CalculationDlg::OnClose()
 {
+    if (IsRunActive())
+        return;
     HideDialog();
+}
+
+void CUID_CalculationDlg::OnCancel()
+{
+    OnClose();
 }
 
 void CUID_CalculationDlg::OnIconize()
@@ -684,7 +692,6 @@ LRESULT CUID_CalculationDlg::OnIgnored(WPARAM, LPARAM)
 LRESULT CUID_CalculationDlg::OnCalculationsFinished(WPARAM, LPARAM)
 {
     m_bDispatching = false;
-    m_bRunInProgress = false;
     RefreshRows();
     SetTray(TipIdle, IDI_IDLE);
     HideDialog();

@@ -96,8 +96,7 @@ public:
     // Empties the output window and shows its bar, when "Show Output Window" is ticked.
     void ShowOutputIfChecked();
 
-    // Whether a run goes on as far as the dialog is concerned: from Start to the run's end or an
-    // abort, and whenever the scheduler says it is running.
+    // Whether a run goes on: the scheduler's answer, from Start to the run's end or an abort.
     bool IsRunActive() const;
     bool IsRunPaused() const;
     // Whether the scheduler's control thread dispatches an iteration (between its started and
@@ -156,7 +155,10 @@ protected:
 
     void OnStart();
     void OnPause();
-    void OnClose();
+    // The Close button, and the close box (WM_CLOSE); refused during a run.
+    void OnClose() override;
+    // Escape, as Close.
+    void OnCancel() override;
     void OnIconize();
     void OnShowOutput();
     void OnChangeThreads();
@@ -204,7 +206,5 @@ private:
     std::vector<RowState> m_RowStates;
     std::chrono::steady_clock::time_point m_LastRowRefresh{};
     bool m_bRowRefreshPending = false;
-    // From Start to the end of the run or its abort.
-    bool m_bRunInProgress = false;
     bool m_bDispatching = false;
 };

@@ -122,6 +122,12 @@ CVellich_DesignApp* GetDesignApp()
     return dynamic_cast<CVellich_DesignApp*>(AfxGetApp());
 }
 
+bool IsCalculationRunning()
+{
+    const CVellich_DesignApp* app = GetDesignApp();
+    return app != nullptr && app->IsCalculationRunning();
+}
+
 CVellich_DesignApp::CVellich_DesignApp() : CWinApp(kApplicationTitle)
 {
     m_pSignalLibraryMgr = new CDS_SignalLibraryMgr;
@@ -302,10 +308,19 @@ void CVellich_DesignApp::LoadUserComponentLibrary(CUID_LoadingProgress& progress
 
 bool CVellich_DesignApp::IsHeldByCalculation(const MSG& msg) const
 {
-    if (!IsUserInput(msg.message) || m_pActiveScheduler == nullptr || !m_pActiveScheduler->IsRunning())
+    if (!IsUserInput(msg.message))
         return false;
-    ICalculationDialog* dialog = m_pActiveScheduler->GetCalculationDialog();
-    return dialog != nullptr && !dialog->AcceptsMessage(msg);
+    bool held = false;
+    for (CDS_CalculationScheduler* scheduler : GetRunningSchedulers()) {
+        ICalculationDialog* dialog = scheduler->GetCalculationDialog();
+        if (dialog == nullptr)
+            continue;
+        if (dialog->AcceptsMessage(msg))
+            return false;
+        held = true;
+    }
+    // A box the run opened (a component's error, a question) is answered while the run waits for it.
+    return held && !vell::IsInModalWindow(msg.hwnd);
 }
 
 BOOL CVellich_DesignApp::PreTranslateMessage(MSG* pMsg)
@@ -364,12 +379,24 @@ void CVellich_DesignApp::ReleaseActiveScheduler(const CDS_CalculationScheduler* 
 
 void CVellich_DesignApp::StopAllCalculations()
 {
+    for (CDS_CalculationScheduler* scheduler : GetRunningSchedulers())
+        scheduler->StopRun();
+}
+
+std::vector<CDS_CalculationScheduler*> CVellich_DesignApp::GetRunningSchedulers() const
+{
+    std::vector<CDS_CalculationScheduler*> running;
+    const auto consider = [&running](CDS_CalculationScheduler* scheduler) {
+        if (scheduler != nullptr && scheduler->IsRunning()
+            && std::find(running.begin(), running.end(), scheduler) == running.end())
+            running.push_back(scheduler);
+    };
+    consider(m_pActiveScheduler);
     for (CDocument* document : OpenDocuments(*this)) {
-        auto* project = dynamic_cast<CVellich_DesignDoc*>(document);
-        CDS_CalculationScheduler* scheduler = project != nullptr ? project->GetCalculationScheduler() : nullptr;
-        if (scheduler != nullptr && scheduler->IsRunning())
-            scheduler->StopRun();
+        if (auto* project = dynamic_cast<CVellich_DesignDoc*>(document))
+            consider(project->GetCalculationScheduler());
     }
+    return running;
 }
 
 void CVellich_DesignApp::OnAppAbout()

@@ -7,6 +7,8 @@
 #include "platform/base/CString.h"
 #include "platform/qt/WinApp.h"
 
+#include <vector>
+
 class CDS_CalculationScheduler;
 class CDS_ComponentLibraryMgr;
 class CDS_ComponentProperties;
@@ -22,8 +24,8 @@ public:
     ~CVellich_DesignApp() override;
 
     BOOL InitInstance() override;
-    // Drops input to everything but the calculation dialog and its four buttons while the active
-    // project's calculation runs.
+    // Drops input to everything but the calculation dialog and its four buttons (and the window of a
+    // modal loop, which the run opened) while a calculation runs.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void UpdateAllDocuments();
@@ -36,6 +38,10 @@ public:
     void ReleaseActiveScheduler(const CDS_CalculationScheduler* scheduler);
     // Stops every project's running calculation, as its dialog's Stop does.
     void StopAllCalculations();
+    // The schedulers whose run goes on (from its Start to its end-of-run message), of every open
+    // project and the active one: a run in a project that is not in front holds the input as well.
+    std::vector<CDS_CalculationScheduler*> GetRunningSchedulers() const;
+    bool IsCalculationRunning() const { return !GetRunningSchedulers().empty(); }
     CDS_ComponentLibraryMgr* GetComponentLibraryMgr() const { return m_pComponentLibraryMgr; }
     CDS_SignalLibraryMgr* GetSignalLibraryMgr() const { return m_pSignalLibraryMgr; }
     // Appends the class identifier text of every component library that loaded.
@@ -75,6 +81,10 @@ private:
 
 // The application object, or null (no application in this process, as in most tests).
 CVellich_DesignApp* GetDesignApp();
+
+// Whether a calculation runs anywhere in the program (false without an application): the one
+// answer the input filter, Calculate and the commands go by.
+bool IsCalculationRunning();
 
 // Set once a project has been created or opened in this process, never cleared; until then
 // GetActiveSystemManager answers null.

@@ -375,7 +375,8 @@ void CVellich_DesignDoc::UpdateRequestedViews()
 
 void CVellich_DesignDoc::OnCalculate()
 {
-    if (m_CalculationScheduler.IsRunning())
+    // Another project's run holds the program as this one's does.
+    if (m_CalculationScheduler.IsRunning() || IsCalculationRunning())
         return;
     m_SystemManager.ClearOutput();
     // The Layout tab with the page it shows: a run started on an entered subsystem's page

@@ -4,18 +4,37 @@
 #include "model/CDS_CalculationScheduler.h"
 #include "platform/qt/Wnd.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The input of widgets that never turns into a window message of ours: the menu bar, menus and
-// shortcuts. While a calculation runs, only the calculation dialog's own widgets get it; within the
-// dialog, the windows' filter (PreTranslateMessage) decides.
+bool IsWithin(const QWidget* widget, const QWidget* window)
+{
+    // Across windows: a list a modal window opens is a window of its own, parented to its control.
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget == window)
+            return true;
+    }
+    return false;
+}
+
+bool IsWithinModalWindow(const QWidget* widget)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && IsWithin(widget, modal);
+}
+
+// The input of widgets that never turns into a window message of ours: the menu bar, menus,
+// shortcuts, message boxes. While a calculation runs, only its dialog's own widgets and the modal
+// window in front get it; within the dialog, the windows' filter (PreTranslateMessage) decides.
 class CalculationInputFilter : public QObject {
 public:
     explicit CalculationInputFilter(CVellich_DesignApp& app) : m_app(app) {}
@@ -25,15 +44,18 @@ protected:
     {
         if (!IsInputEvent(event->type()))
             return false;
-        QWidget* dialog = RunningCalculationDialog();
-        if (dialog == nullptr)
+        const std::vector<QWidget*> dialogs = RunningCalculationDialogs();
+        if (dialogs.empty())
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         // The windows of the toolkit hand their input on to their widgets, which are asked then;
         // shortcuts go to actions, which belong to no dialog button.
         if (widget == nullptr)
             return IsShortcut(event->type());
-        return widget != dialog && !dialog->isAncestorOf(widget);
+        if (IsWithinModalWindow(widget))
+            return false;
+        return std::none_of(dialogs.begin(), dialogs.end(),
+                            [widget](QWidget* dialog) { return widget == dialog || dialog->isAncestorOf(widget); });
     }
 
 private:
@@ -57,14 +79,16 @@ private:
 
     static bool IsShortcut(QEvent::Type type) { return type == QEvent::Shortcut || type == QEvent::ShortcutOverride; }
 
-    QWidget* RunningCalculationDialog() const
+    std::vector<QWidget*> RunningCalculationDialogs() const
     {
-        CDS_CalculationScheduler* scheduler = m_app.GetActiveScheduler();
-        if (scheduler == nullptr || !scheduler->IsRunning())
-            return nullptr;
-        ICalculationDialog* dialog = scheduler->GetCalculationDialog();
-        CWnd* window = dialog != nullptr ? CWnd::FromHandle(dialog->GetSafeHwnd()) : nullptr;
-        return window != nullptr ? window->GetWidget() : nullptr;
+        std::vector<QWidget*> widgets;
+        for (CDS_CalculationScheduler* scheduler : m_app.GetRunningSchedulers()) {
+            ICalculationDialog* dialog = scheduler->GetCalculationDialog();
+            CWnd* window = dialog != nullptr ? CWnd::FromHandle(dialog->GetSafeHwnd()) : nullptr;
+            if (QWidget* widget = window != nullptr ? window->GetWidget() : nullptr)
+                widgets.push_back(widget);
+        }
+        return widgets;
     }
 
     CVellich_DesignApp& m_app;
@@ -73,6 +97,12 @@ private:
 } // namespace
 
 namespace vell {
+
+bool IsInModalWindow(HWND window)
+{
+    CWnd* target = CWnd::FromHandle(window);
+    return target != nullptr && IsWithinModalWindow(target->GetWidget());
+}
 
 QObject* InstallCalculationInputFilter(CVellich_DesignApp& app)
 {

@@ -527,6 +527,8 @@ void CDS_CalculationScheduler::StartThreads()
         m_Options.paused = FALSE;
         m_bStopRequested = false;
         m_bRunActive = true;
+        // Whoever starts the threads, the run is under way until its end-of-run message.
+        m_Options.running = TRUE;
         m_Ready.clear();
         m_nQueued = 0;
         m_WorkerHandles.clear();
@@ -575,7 +577,7 @@ void CDS_CalculationScheduler::StartThreads()
         m_bRunActive = false;
     }
     SendText("The calculation threads could not be started");
-    Send(WM_CALC_FINISHED, 0, 0);
+    SendFinished();
 }
 
 bool CDS_CalculationScheduler::StartThread(RunThread& thread, AFX_THREADPROC procedure)
@@ -890,7 +892,6 @@ void CDS_CalculationScheduler::RunControl()
             OptimizeAllIterations();
         else
             OptimizeCurrentIteration();
-        SetRunning(FALSE);
     } else if (options.wholeProject) {
         for (CDS_DesignVersion* designVersion : m_RunDesignVersions) {
             if (IsAbortRequested())
@@ -904,6 +905,13 @@ void CDS_CalculationScheduler::RunControl()
         Send(WM_CALC_DESIGN_VERSION_DONE, 0, 0);
     }
     SendRunSummary();
+    SendFinished();
+}
+
+void CDS_CalculationScheduler::SendFinished()
+{
+    // The run ends with its end-of-run message: its handler and everything after it see no run.
+    SetRunning(FALSE);
     Send(WM_CALC_FINISHED, 0, 0);
 }
 
@@ -1038,7 +1046,6 @@ void CDS_CalculationScheduler::Dispatch()
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
             return;
-        m_Options.running = TRUE;
         m_bDispatching = true;
         m_Finished.clear();
         components = m_Components;
@@ -1110,7 +1117,6 @@ void CDS_CalculationScheduler::Dispatch()
         RecordNeverReady(shared.components, shared.queuedOnce);
     std::lock_guard lock(m_mutex);
     m_bDispatching = false;
-    m_Options.running = FALSE;
     m_pScan.reset();
 }
 

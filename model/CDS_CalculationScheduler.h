@@ -165,7 +165,10 @@ public:
         // design version of the project.
         BOOL allIterations = FALSE;
         BOOL wholeProject = FALSE;
-        // Set by the dialog's Start and abort and around every iteration's dispatch.
+        // A run is under way: set by the dialog's Start (and by StartThreads), cleared just before
+        // the run's end-of-run message and by an abort. It stays set between iterations, while the
+        // control thread's messages change the model: whatever asks whether a calculation runs
+        // (the input filter, Calculate) gets one answer for the whole run.
         BOOL running = FALSE;
         // Set by the dialog's abort; cleared when a run starts.
         BOOL abort = FALSE;
@@ -307,6 +310,7 @@ private:
     void RunOptimizations();
     BOOL RunEnabledOptimizations();
     void SendIterationLine(const char* format);
+    void SendFinished();
     bool IsAbortRequested();
     // Runs an enabled optimization; what it throws fails it, told with its name.
     bool RunOptimization(CDS_Optimization& optimization, const CString& name);

@@ -29,6 +29,7 @@
 #include "model/tests/LibraryFixtures.h"
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
+#include "platform/base/KernelObjects.h"
 #include "platform/base/Registry.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/Deadline.h"
@@ -37,6 +38,10 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/ComboBox.h"
+#include "platform/qt/ListBox.h"
+#include "model/CDS_DesignVersion.h"
+#include "platform/com/ComPtr.h"
+#include "app/CUID_Output.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/Menu.h"
@@ -54,17 +59,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QShortcutEvent>
+#include <QTabBar>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -1174,6 +1186,184 @@ TEST_F(StartUpTest, QuittingDuringARunStopsTheRunBeforeAskingToSave)
     EXPECT_TRUE(OpenProjects(app).empty());
 }
 
+
+// Handles the messages the scheduler's threads send this thread until `done`; false when the deadline
+// passed first (a watchdog then wakes the wait).
+bool HandleMessagesUntil(const std::function<bool()>& done, int baseMs = 120000)
+{
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool finished = false;
+    std::atomic<bool> expired = false;
+    const DWORD self = GetCurrentThreadId();
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (stop.wait_for(lock, vell::test::Deadline(std::chrono::milliseconds(baseMs)), [&] { return finished; }))
+            return;
+        expired = true;
+        ::PostThreadMessage(self, WM_NULL, 0, 0);
+    });
+    vell::PumpMessagesUntil([&] { return done() || expired; });
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    stop.notify_one();
+    watchdog.join();
+    return done();
+}
+
+std::vector<std::string> OutputLines(CMainFrame& frame)
+{
+    std::vector<std::string> lines;
+    CListBox& list = frame.GetOutputWindow()->m_ctlOutput;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString line;
+        list.GetText(i, line);
+        lines.emplace_back(line.GetString());
+    }
+    return lines;
+}
+
+int ObjectCount(CDS_DesignVersion& designVersion)
+{
+    int count = 0;
+    for (POSITION position = designVersion.GetActiveHeadPosition(); position != nullptr; designVersion.GetActiveNext(position))
+        ++count;
+    return count;
+}
+
+// A run of every iteration of the demo with a pasted component in it, on two workers. At each change of
+// iteration (between two iterations, while the control thread waits for this thread) one key or click
+// of the layout and the frame goes to the main window: none may reach the model, the windows or the
+// run until the run's end, and the run calculates every iteration once, in order. Afterwards the
+// keys work again.
+TEST_F(StartUpTest, BetweenTheIterationsOfARunNoKeyOrClickReachesTheProjectUntilTheRunEnds)
+{
+    TwoProjects projects;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoProjects(Start(), projects));
+    CMainFrame& frame = *projects.mainFrame;
+    frame.SetWorkbookMode(TRUE);
+    frame.MDIActivate(projects.demo.frame);
+    QApplication::processEvents();
+    CVellich_DesignDoc& demo = *projects.demo.document;
+    auto* view = dynamic_cast<CVellich_DesignLayoutView*>(projects.demo.frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CDS_DesignVersion& designVersion = *demo.GetCurrentDesignVersion();
+    constexpr int kIterations = 24;
+    demo.GetSystemManager()->SetIterationCount(kIterations);
+    QWidget& viewWidget = *view->GetWidget();
+    vell::test::Activate(&viewWidget);
+    viewWidget.setFocus(Qt::OtherFocusReason);
+    const auto press = [&viewWidget](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(vell::test::TopLevel(viewWidget), key, modifiers);
+    };
+    // A component pasted: the run holds it, and Undo would free it.
+    for (POSITION position = designVersion.GetActiveHeadPosition(); position != nullptr;) {
+        IExtObject* object = designVersion.GetActiveNext(position);
+        if (vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr) {
+            view->ClearSelection();
+            view->m_Selection.AddTail(object);
+            break;
+        }
+    }
+    const int objectsBefore = ObjectCount(designVersion);
+    press(Qt::Key_C, Qt::ControlModifier);
+    press(Qt::Key_V, Qt::ControlModifier);
+    const int objects = ObjectCount(designVersion);
+    ASSERT_EQ(objects, objectsBefore + 1) << "the paste before the run";
+    ASSERT_GT(view->GetSelectionCount(), 0);
+
+    QTabBar* tabs = frame.MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    int freshTab = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->tabText(i).contains(QStringLiteral("Demo")))
+            freshTab = i;
+    }
+    ASSERT_GE(freshTab, 0);
+    QComboBox* sweeps = frame.GetSweepIterationCombo()->GetWidget()->findChild<QComboBox*>();
+    QComboBox* versions = frame.GetDesignVersionCombo()->GetWidget()->findChild<QComboBox*>();
+    ASSERT_TRUE(sweeps != nullptr && versions != nullptr);
+    QMenuBar& menuBar = *frame.MenuBar();
+    QAction* fileTitle = vell::test::MenuItemTitled(menuBar.actions(), "&File");
+    ASSERT_NE(fileTitle, nullptr);
+    struct Door {
+        const char* name;
+        std::function<void()> use;
+    };
+    const std::vector<Door> doors{
+        {"Undo", [&] { press(Qt::Key_Z, Qt::ControlModifier); }},
+        {"Redo", [&] { press(Qt::Key_Y, Qt::ControlModifier); }},
+        {"Paste", [&] { press(Qt::Key_V, Qt::ControlModifier); }},
+        {"Delete", [&] { press(Qt::Key_Delete); }},
+        {"Cut", [&] { press(Qt::Key_X, Qt::ControlModifier); }},
+        {"Duplicate", [&] { press(Qt::Key_D, Qt::ControlModifier); }},
+        {"Next Sweep Iteration", [&] { press(Qt::Key_PageDown, Qt::ControlModifier); }},
+        {"Previous Sweep Iteration", [&] { press(Qt::Key_PageUp, Qt::ControlModifier); }},
+        {"the design-version list", [&] { QTest::keyClick(versions, Qt::Key_Down); }},
+        {"the sweep-iteration list", [&] { QTest::keyClick(sweeps, Qt::Key_Down); }},
+        {"the other project's tab", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(freshTab).center()); }},
+        {"Calculate", [&] { press(Qt::Key_F5, Qt::ControlModifier); }},
+        {"New", [&] { press(Qt::Key_N, Qt::ControlModifier); }},
+        {"Close", [&] { press(Qt::Key_F4, Qt::ControlModifier); }},
+        {"the File menu (Exit)",
+         [&] { QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(fileTitle).center()); }},
+    };
+    ASSERT_LT(doors.size(), static_cast<size_t>(kIterations));
+    std::size_t used = 0;
+    QObject hookLife;
+    QObject::connect(sweeps, &QComboBox::currentIndexChanged, &hookLife, [&] {
+        if (used < doors.size())
+            doors[used++].use();
+    });
+
+    vell::ScriptedMessageBoxes boxes;
+    CDS_CalculationScheduler& scheduler = *demo.GetCalculationScheduler();
+    auto* dialog = dynamic_cast<CUID_CalculationDlg*>(scheduler.GetCalculationDialog());
+    ASSERT_NE(dialog, nullptr);
+    demo.OnCalculate();
+    const std::size_t components = scheduler.GetComponents().size();
+    dialog->CheckRadioButton(CUID_CalculationDlg::IDC_WHOLE_PROJECT, CUID_CalculationDlg::IDC_CURRENT_ITERATION,
+                             CUID_CalculationDlg::IDC_ALL_ITERATIONS);
+    dialog->SetDlgItemText(CUID_CalculationDlg::IDC_THREADS, "2");
+    vell::test::ClickControl(*dialog, CUID_CalculationDlg::IDC_START);
+    ASSERT_TRUE(scheduler.IsRunning());
+    ASSERT_TRUE(HandleMessagesUntil([&] { return !scheduler.IsRunning(); })) << "the run did not end";
+    scheduler.WaitForThreads();
+    QApplication::processEvents();
+
+    EXPECT_EQ(used, doors.size()) << "every door was tried between two iterations";
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{}) << "nothing asked anything";
+    EXPECT_EQ(OpenProjects(*m_app).size(), 2u);
+    EXPECT_EQ(frame.MDIGetActive(), projects.demo.frame);
+    EXPECT_EQ(demo.GetCurrentDesignVersion(), &designVersion);
+    EXPECT_EQ(ObjectCount(designVersion), objects);
+    const std::vector<std::string> lines = OutputLines(frame);
+    std::vector<std::string> iterationLines;
+    for (const std::string& line : lines) {
+        if (line.rfind("Calculating Project:", 0) == 0)
+            iterationLines.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= kIterations; ++i) {
+        expected.push_back("Calculating Project: " + std::string(demo.GetTitle().GetString()) + ", Design Version: " +
+                           static_cast<IExtObject&>(designVersion).GetName().GetString() + ", Iteration " +
+                           std::to_string(i) + " of " + std::to_string(kIterations) + " ...");
+    }
+    EXPECT_EQ(iterationLines, expected);
+    const auto calculated = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("... Completed successfully.") != std::string::npos;
+    });
+    EXPECT_EQ(calculated, static_cast<long>(components * kIterations));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), CDS_CalculationScheduler::TextDone);
+
+    // The run over, the keys reach the layout again.
+    vell::test::Activate(&viewWidget);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ObjectCount(designVersion), objectsBefore) << "Undo after the run";
+}
 
 // File > Exit with no project, chosen in the open File menu: the exit ends the frame, its menu bar
 // and that very menu from inside the menu's own event handler, and Qt goes on using the menu after

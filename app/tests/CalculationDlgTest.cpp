@@ -6,6 +6,11 @@
 
 #include "MainFrameDouble.h"
 
+#include "app/CVellich_DesignApp.h"
+#include "app/EventLoopHooks_p.h"
+#include "platform/qt/QtUiServices.h"
+#include "platform/qt/testing/Wait.h"
+
 #include "app/tests/ProjectFixtures.h"
 #include "platform/qt/testing/UserInput.h"
 #include "platform/base/Messages.h"
@@ -14,7 +19,14 @@
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -574,4 +586,107 @@ TEST_F(CalculationDlgTest, TheUsersScopeThreadsAndStartClickReachTheRun)
               1)
         << "the current iteration alone";
     EXPECT_EQ(m_output.lines.back(), CDS_CalculationScheduler::TextDone);
+}
+
+// The window manager's close box hides the dialog only when no run goes on: during a run it is
+// refused, as the disabled Close button is, so the run keeps its Stop and Pause.
+TEST_F(CalculationDlgTest, TheCloseBoxIsRefusedDuringARunAndHidesTheDialogAfterIt)
+{
+    PlaceTimedBlocks(2, 2, 20.0);
+    Start(1, 2);
+    HandleUntil([this] { return AllRowsSay(); });
+    m_dialog->GetWidget()->close();
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
+    EXPECT_TRUE(m_dialog->IsRunActive());
+    EXPECT_TRUE(Enabled(Dlg::IDC_PAUSE));
+    AwaitEnd();
+    EXPECT_EQ(m_output.lines.back(), CDS_CalculationScheduler::TextDone) << "the run went on to its end";
+
+    m_document->OnCalculate();
+    ASSERT_TRUE(m_dialog->IsWindowVisible());
+    m_dialog->GetWidget()->close();
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
+}
+
+// With "Stop on calculation errors" cleared, the error box of each iteration takes its answer (a click
+// on OK, Return, Space) while the run's input filter holds everything else, and the run goes on.
+TEST_F(CalculationDlgTest, ARunsErrorBoxTakesItsAnswerWhileTheRunHoldsTheRestAndTheRunGoesOn)
+{
+    const vell::AppServices services = vell::GetAppServices();
+    {
+        CVellich_DesignApp app;
+        app.SetActiveScheduler(&Scheduler());
+        QObject* filter = vell::InstallCalculationInputFilter(app);
+        const vell::MessageBoxService previous = vell::SetMessageBoxService(nullptr);
+        vell::InstallQtUiServices();
+        IExtObject* attenuator = Place(Sheet(), "Attenuator");
+        *static_cast<double*>(Parameter(attenuator, "Attenuation")->GetValuePtr()) = -1.0;
+        PlaceTimedBlocks(1, 3);
+
+        QPushButton elsewhere("Elsewhere");
+        elsewhere.show();
+        int elsewhereClicks = 0;
+        QObject::connect(&elsewhere, &QPushButton::clicked, [&elsewhereClicks] { ++elsewhereClicks; });
+        struct Answer {
+            const char* name;
+            std::function<void(QMessageBox&)> give;
+        };
+        const std::vector<Answer> answers{
+            {"a click on OK",
+             [](QMessageBox& box) {
+                 QAbstractButton* ok = box.button(QMessageBox::Ok);
+                 QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+             }},
+            {"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+            {"Space", [](QMessageBox& box) { QTest::keyClick(box.button(QMessageBox::Ok), Qt::Key_Space); }},
+        };
+        std::vector<std::string> boxTexts;
+        std::size_t answered = 0;
+        int forced = 0;
+        QPointer<QMessageBox> current;
+        QElapsedTimer shown;
+        QObject answering;
+        QTimer watch;
+        // The box runs its own loop inside the handler of the worker's report; the answer comes from there.
+        QObject::connect(&watch, &QTimer::timeout, &answering, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            if (box == current || answered >= answers.size()) {
+                // A box the answer did not reach is closed past the deadline, so the test fails and ends.
+                if (shown.elapsed() > vell::test::DeadlineMs(10000)) {
+                    ++forced;
+                    box->done(QMessageBox::Ok);
+                }
+                return;
+            }
+            current = box;
+            shown.start();
+            boxTexts.emplace_back(box->text().toStdString());
+            QTest::mouseClick(&elsewhere, Qt::LeftButton, {}, elsewhere.rect().center());
+            answers[answered++].give(*box);
+        });
+        watch.start(1);
+        Start(1, 1, false);
+        HandleUntil([&] { return !m_dialog->IsRunActive(); });
+        Scheduler().WaitForThreads();
+        watch.stop();
+
+        EXPECT_EQ(answered, answers.size());
+        EXPECT_EQ(forced, 0) << "a box did not take its answer";
+        ASSERT_EQ(boxTexts.size(), answers.size());
+        for (const std::string& text : boxTexts)
+            EXPECT_NE(text.find("attenuation must not be negative"), std::string::npos) << text;
+        EXPECT_EQ(elsewhereClicks, 0) << "the rest stayed held while a box was up";
+        EXPECT_EQ(std::count(m_output.lines.begin(), m_output.lines.end(), "Timed Block... Completed successfully."), 3)
+            << "the run went on after each box";
+        EXPECT_EQ(m_output.lines.back(), CDS_CalculationScheduler::TextDone);
+
+        vell::SetMessageBoxService(previous);
+        vell::DeleteCalculationInputFilter(filter);
+        app.SetActiveScheduler(nullptr);
+        // The application's end unloads the libraries the project's components come from.
+        m_document.reset();
+    }
+    vell::SetAppServices(services);
 }

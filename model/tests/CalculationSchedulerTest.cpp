@@ -152,6 +152,32 @@ TEST_F(SchedulerTest, OneComponentRunsThroughEveryMessageAndHookInOrder)
     EXPECT_EQ(project->scheduler->IsRunning(), FALSE);
 }
 
+// A run lasts from Start to its end-of-run message: between two iterations, while the control
+// thread's messages change the model, the scheduler still says it runs (the input filter and
+// Calculate go by it); the end-of-run message's handler sees the run over.
+TEST_F(SchedulerTest, TheRunningFlagHoldsFromStartToTheEndOfRunMessage)
+{
+    project->AddStep("A");
+    project->AddStep("B");
+    project->Current().SetIterationCount(3);
+    std::map<std::string, std::vector<BOOL>> runningAt;
+    project->dialog->onMessage = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_CALC_ITERATION_CHANGED || message == WM_CALC_ITERATION_END || message == WM_CALC_STARTED
+            || message == WM_CALC_FINISHED || message == WM_CALC_DESIGN_VERSION)
+            runningAt[project->log.back().substr(0, project->log.back().find(' '))].push_back(project->scheduler->IsRunning());
+    };
+    for (const Scope scope : {Scope::AllIterations, Scope::WholeProject}) {
+        runningAt.clear();
+        project->Run(scope, 2, FALSE);
+        for (const char* during : {"iteration", "started", "end"}) {
+            ASSERT_EQ(runningAt[during].size(), 3u) << during;
+            EXPECT_EQ(runningAt[during], std::vector<BOOL>(3, TRUE)) << during;
+        }
+        EXPECT_EQ(runningAt["finished"], std::vector<BOOL>{FALSE});
+        EXPECT_EQ(project->scheduler->IsRunning(), FALSE);
+    }
+}
+
 TEST_F(SchedulerTest, ADesignVersionWithoutComponentsEndsEachIterationAfterOneScan)
 {
     project->Run(Scope::CurrentIteration);

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
 #include <QValidator>
@@ -134,7 +133,7 @@ struct ComboParts {
     QPointer<ListTellingComboBox> combo;
     QPointer<QLineEdit> edit;
     QPointer<QListView> list;
-    QPointer<QStandardItemModel> model;
+    QPointer<StringListModel> model;
     int simpleCurrent = -1;
     bool dropped = false;
     bool closing = false;
@@ -163,7 +162,7 @@ QWidget* CComboBox::MakeControl(QWidget* parent)
     const DWORD kind = style & CBS_DROPDOWNLIST;
     auto* host = new ComboHost(parent);
     parts.host = host;
-    parts.model = new QStandardItemModel(host);
+    parts.model = new StringListModel(host);
 
     if (kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST) {
         auto* combo = new ListTellingComboBox(host);
@@ -253,7 +252,7 @@ void CComboBox::SelectRow(int row)
 {
     QuietScope quiet(*this);
     ComboParts& parts = *m_parts;
-    const QString text = row >= 0 ? parts.model->item(row)->text() : QString();
+    const QString text = row >= 0 ? ToQString(parts.model->Bytes(row)) : QString();
     if (parts.combo) {
         parts.combo->setCurrentIndex(row);
     } else if (parts.list) {
@@ -272,7 +271,7 @@ int CComboBox::InsertItem(int row, const CString& text)
 {
     QuietScope quiet(*this);
     const int current = CurrentRow();
-    m_parts->model->insertRow(row, MakeTextItem(text));
+    m_parts->model->InsertItem(row, text);
     if (m_parts->list && current >= row)
         m_parts->simpleCurrent = current + 1;
     return row;

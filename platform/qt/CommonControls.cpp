@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QAbstractSlider>
 #include <QKeyEvent>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cstring>
@@ -46,16 +45,54 @@ int FindItem(const QAbstractItemModel& model, int startAfter, const CString& tex
     return -1;
 }
 
-QStandardItem* MakeTextItem(const CString& text)
+int StringListModel::rowCount(const QModelIndex& parent) const
 {
-    auto* item = new QStandardItem(ToQString(text));
-    item->setData(QByteArray(text.GetString(), text.GetLength()), kItemBytesRole);
-    item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
-    item->setEditable(false);
-    return item;
+    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
 }
 
-bool AnswerItemListMessage(QStandardItemModel& model, const ItemListMessages& messages, UINT message,
+QVariant StringListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Item& item = m_items[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return ToQString(item.bytes);
+    case kItemBytesRole:
+        return QByteArray(item.bytes.GetString(), item.bytes.GetLength());
+    case kItemDataRole:
+        return QVariant::fromValue<qulonglong>(item.data);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags StringListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool StringListModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_items.erase(m_items.begin() + row, m_items.begin() + row + count);
+    endRemoveRows();
+    return true;
+}
+
+void StringListModel::InsertItem(int row, const CString& text)
+{
+    beginInsertRows(QModelIndex(), row, row);
+    m_items.insert(m_items.begin() + row, Item{text, 0});
+    endInsertRows();
+}
+
+bool AnswerItemListMessage(StringListModel& model, const ItemListMessages& messages, UINT message,
                            WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     constexpr LRESULT kError = -1;
@@ -67,23 +104,23 @@ bool AnswerItemListMessage(QStandardItemModel& model, const ItemListMessages& me
             result = kError;
             return true;
         }
-        const CString item = ItemBytes(model, index);
+        const CString& item = model.Bytes(index);
         std::memcpy(reinterpret_cast<LPTSTR>(lParam), item.GetString(), static_cast<size_t>(item.GetLength()) + 1);
         result = item.GetLength();
     } else if (message == messages.getTextLength) {
-        result = validIndex ? ItemBytes(model, index).GetLength() : kError;
+        result = validIndex ? model.Bytes(index).GetLength() : kError;
     } else if (message == messages.findString || message == messages.findStringExact) {
         const int found = FindItem(model, index, CString(reinterpret_cast<LPCTSTR>(lParam)),
                                    message == messages.findStringExact);
         result = found >= 0 ? found : kError;
     } else if (message == messages.getItemData) {
-        result = validIndex ? static_cast<LRESULT>(model.item(index)->data(kItemDataRole).toULongLong()) : kError;
+        result = validIndex ? static_cast<LRESULT>(model.ItemData(index)) : kError;
     } else if (message == messages.setItemData) {
         if (!validIndex) {
             result = kError;
             return true;
         }
-        model.item(index)->setData(QVariant::fromValue<qulonglong>(static_cast<DWORD_PTR>(lParam)), kItemDataRole);
+        model.SetItemData(index, static_cast<DWORD_PTR>(lParam));
         result = kOkay;
     } else {
         return false;

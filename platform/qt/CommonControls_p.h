@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/qt/ControlWnd.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -17,8 +18,6 @@
 
 class QAbstractItemModel;
 class QAbstractSlider;
-class QStandardItem;
-class QStandardItemModel;
 
 namespace vell {
 
@@ -39,8 +38,33 @@ int FindItem(const QAbstractItemModel& model, int startAfter, const CString& tex
 // ignoring case.
 int SortedRow(const QAbstractItemModel& model, const CString& text);
 
-// A new item of a list: the program's text and no item data yet.
-QStandardItem* MakeTextItem(const CString& text);
+// The items of a list box or a combo box: the program's bytes and data value per item, the text
+// shown made from the bytes when a view asks. A list that grows by a line per calculation step (the
+// calculation output, a sweep's iterations) holds tens of bytes per item beyond its text, where an
+// item object of Qt's standard model holds about a kilobyte.
+class StringListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The shown text (display and edit roles), kItemBytesRole and kItemDataRole.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    // At `row` (0 to the count), with no item data yet.
+    void InsertItem(int row, const CString& text);
+    const CString& Bytes(int row) const { return m_items[static_cast<std::size_t>(row)].bytes; }
+    DWORD_PTR ItemData(int row) const { return m_items[static_cast<std::size_t>(row)].data; }
+    void SetItemData(int row, DWORD_PTR data) { m_items[static_cast<std::size_t>(row)].data = data; }
+
+private:
+    struct Item {
+        CString bytes;
+        DWORD_PTR data = 0;
+    };
+    std::vector<Item> m_items;
+};
 
 // The numbers under which a list box or a combo box takes the item messages they answer alike.
 struct ItemListMessages {
@@ -54,7 +78,7 @@ struct ItemListMessages {
 
 // Answers an item message of `messages` over `model` into `result` (-1 for an index outside the
 // list or nothing found, as both controls do); false when `message` is none of them.
-bool AnswerItemListMessage(QStandardItemModel& model, const ItemListMessages& messages, UINT message,
+bool AnswerItemListMessage(StringListModel& model, const ItemListMessages& messages, UINT message,
                            WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 // An item's text as a CString, through the control's own length and copy messages (`length` is

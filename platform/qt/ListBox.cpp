@@ -8,7 +8,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -112,7 +111,7 @@ struct ListParts {
     // Owns the connections and watchers that call back into the control object.
     QObject context;
     QPointer<QListView> view;
-    QPointer<QStandardItemModel> model;
+    QPointer<StringListModel> model;
     QPointer<ExtentDelegate> delegate;
 };
 
@@ -136,7 +135,7 @@ QWidget* CListBox::MakeControl(QWidget* parent)
     const DWORD style = GetStyle();
     auto* view = new AppendingListView(parent);
     parts.view = view;
-    parts.model = new QStandardItemModel(view);
+    parts.model = new StringListModel(view);
     QObject::connect(parts.model, &QAbstractItemModel::rowsInserted, view, [view] { view->RowsAdded(); });
     parts.delegate = new ExtentDelegate(view);
     view->setModel(parts.model);
@@ -255,7 +254,7 @@ struct CListBox::Messages {
     static LRESULT InsertAt(const Message& m, int row, const CString& item)
     {
         QuietScope quiet(m.control);
-        m.parts.model->insertRow(row, MakeTextItem(item));
+        m.parts.model->InsertItem(row, item);
         return row;
     }
     static LRESULT DeleteString(const Message& m)
