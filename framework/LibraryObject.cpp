@@ -1,32 +1,32 @@
-#include "SampleLibraryObject.h"
+#include "framework/LibraryObject.h"
 
-namespace samples {
+namespace vell {
 
-SampleLibraryObject::SampleLibraryObject(vell::ServerModule& module, const char* libraryName)
+LibraryObject::LibraryObject(vell::ServerModule& module, const char* libraryName)
     : m_module(module), m_libraryName(libraryName)
 {
     m_module.Lock();
 }
 
-SampleLibraryObject::~SampleLibraryObject()
+LibraryObject::~LibraryObject()
 {
     m_module.Unlock();
 }
 
-HRESULT SampleLibraryObject::QueryInterface(REFIID riid, void** object)
+HRESULT LibraryObject::QueryInterface(REFIID riid, void** object)
 {
-    return vell::AnswerInterface<IExtLibrary>(this, riid, object, IID_IUnknown, IID_IExtLibrary);
+    return AnswerInterface<IExtLibrary>(this, riid, object, IID_IUnknown, IID_IExtLibrary);
 }
 
-HRESULT SampleLibraryObject::GetLibraryName(BSTR* name)
+HRESULT LibraryObject::GetLibraryName(BSTR* name)
 {
     if (!name)
         return E_POINTER;
-    *name = vell::BstrFromString(m_libraryName);
+    *name = BstrFromString(m_libraryName);
     return *name ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT SampleLibraryObject::CheckItemCall(LONG index, LONG count, void** object)
+HRESULT LibraryObject::CheckItemCall(LONG index, LONG count, void** object)
 {
     if (!object)
         return E_POINTER;
@@ -34,4 +34,4 @@ HRESULT SampleLibraryObject::CheckItemCall(LONG index, LONG count, void** object
     return index >= 1 && index <= count ? S_OK : E_INVALIDARG;
 }
 
-} // namespace samples
+} // namespace vell

@@ -9,6 +9,7 @@
 #include "framework/IParameter.h"
 #include "framework/IResult.h"
 #include "framework/PARAMETER.h"
+#include "framework/PortKind.h"
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "platform/base/CMemFile.h"
@@ -20,9 +21,6 @@
 
 namespace samples {
 namespace {
-
-constexpr LONG PORT_KIND_INPUT = 0;
-constexpr LONG PORT_KIND_OUTPUT = 1;
 
 // The sub-objects are owned by their managers and count no references, so the query's reference is
 // given back at once.
