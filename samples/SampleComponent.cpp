@@ -9,7 +9,6 @@
 #include "framework/IParameter.h"
 #include "framework/IResult.h"
 #include "framework/PARAMETER.h"
-#include "framework/PortKind.h"
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "platform/base/CMemFile.h"

@@ -35,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -1050,8 +1051,11 @@ TEST(OutsideLibraryTest, BuiltAgainstTheInstalledSdkAloneItRegistersLoadsAndCalc
     std::string configure = cmake + " -S " + Quoted(vell::test::paths::OutsideLibrarySource()) + " -B "
                             + Quoted(build.string()) + " -G Ninja -DCMAKE_PREFIX_PATH=" + Quoted(prefix.string())
                             + " -DCMAKE_CXX_COMPILER=" + Quoted(vell::test::paths::CxxCompiler());
-    if (const std::string launcher = vell::test::paths::CompilerLauncher(); !launcher.empty())
+    // The build's compiler cache serves this build too; its launcher's words become a CMake list.
+    if (std::string launcher = vell::test::paths::CompilerLauncher(); !launcher.empty()) {
+        std::replace(launcher.begin(), launcher.end(), ' ', ';');
         configure += " -DCMAKE_CXX_COMPILER_LAUNCHER=" + Quoted(launcher);
+    }
     ASSERT_EQ(run(configure), 0) << steps();
     ASSERT_EQ(run(cmake + " --build " + Quoted(build.string())), 0) << steps();
     const std::string library = (build / "OutsideComponents.so").string();
