@@ -1048,6 +1048,12 @@ TEST(OutsideLibraryTest, BuiltAgainstTheInstalledSdkAloneItRegistersLoadsAndCalc
                   + Quoted(prefix.string())),
               0)
         << steps();
+    // Headers of the tests' own scaffolding (which include the test framework) stay out of the SDK.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix / "include")) {
+        const std::string path = entry.path().string();
+        EXPECT_EQ(path.find("/testing/"), std::string::npos) << path;
+        EXPECT_EQ(path.find("/tests/"), std::string::npos) << path;
+    }
     std::string configure = cmake + " -S " + Quoted(vell::test::paths::OutsideLibrarySource()) + " -B "
                             + Quoted(build.string()) + " -G Ninja -DCMAKE_PREFIX_PATH=" + Quoted(prefix.string())
                             + " -DCMAKE_CXX_COMPILER=" + Quoted(vell::test::paths::CxxCompiler());
