@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
+#include "platform/com/ClassOwnership.h"
 #include "platform/com/ServerModule.h"
 
 namespace vell {
@@ -16,7 +17,7 @@ ClassRegistration ClassOf(const LibraryRegistration& library, const char* module
 
 HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePath)
 {
-    const HRESULT registered = RegisterClassObject(ClassOf(library, modulePath));
+    const HRESULT registered = RegisterOwnClass(ClassOf(library, modulePath));
     if (FAILED(registered))
         return registered;
 
@@ -35,7 +36,7 @@ HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePa
 
 HRESULT UnregisterLibrary(const LibraryRegistration& library, const char* modulePath)
 {
-    const HRESULT unregistered = UnregisterClassObject(ClassOf(library, modulePath));
+    const HRESULT unregistered = UnregisterOwnClass(ClassOf(library, modulePath));
     // The list value belongs to whichever file holds the class now.
     if (unregistered == E_CLASS_HELD_ELSEWHERE)
         return unregistered;

@@ -33,7 +33,7 @@ struct LibraryRegistration {
 };
 
 // The module path is the library's own absolute path. A class that another existing file holds is
-// refused while vregsvr refuses takeovers (E_CLASS_HELD_ELSEWHERE, ServerModule.h).
+// refused while vregsvr refuses takeovers (E_CLASS_HELD_ELSEWHERE, platform/com/ClassOwnership.h).
 HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePath);
 // Removes the class and the list value; the list key stays for the other libraries. Parts already
 // gone are not an error. A class another existing file holds is left, with its list value.

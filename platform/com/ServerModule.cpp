@@ -4,14 +4,11 @@
 #include "platform/com/ComError.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <utility>
 
 namespace vell {
 
@@ -81,49 +78,6 @@ bool registerProgId(const char* progId, const char* description, const CString& 
     return !currentVersion || setString(HKEY_CLASSES_ROOT, key + "\\CurVer", nullptr, currentVersion);
 }
 
-std::mutex& refusalsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<CString>& refusals()
-{
-    static std::vector<CString> lines;
-    return lines;
-}
-
-std::atomic<ClassTakeover>& classTakeover()
-{
-    static std::atomic<ClassTakeover> takeover{ClassTakeover::Replace};
-    return takeover;
-}
-
-CString canonicalPath(const CString& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path, resolved) ? CString(resolved) : path;
-}
-
-// The other existing file that holds the class, or empty when the class is free, is this module's,
-// or names a file that is gone.
-CString otherHolder(const ClassRegistration& registration)
-{
-    CString held;
-    if (!registration.modulePath
-        || !getString(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(registration.clsid) + "\\InprocServer32", nullptr,
-                      held)
-        || held.IsEmpty() || access(held, F_OK) != 0)
-        return CString();
-    return canonicalPath(held) == canonicalPath(registration.modulePath) ? CString() : held;
-}
-
-void noteRefusal(const ClassRegistration& registration, const CString& holder)
-{
-    std::lock_guard lock(refusalsMutex());
-    refusals().push_back("class " + GuidToString(registration.clsid) + " is registered to " + holder);
-}
-
 bool registerControlKeys(const CString& classKey, const ClassRegistration& registration)
 {
     const ControlKeys& keys = *registration.control;
@@ -189,25 +143,8 @@ HRESULT GetClassFactory(ServerModule& module, REFCLSID requested, REFCLSID clsid
     return held->QueryInterface(riid, object);
 }
 
-void SetClassTakeover(ClassTakeover takeover)
-{
-    classTakeover().store(takeover);
-}
-
-std::vector<CString> TakeRegistrationRefusals()
-{
-    std::lock_guard lock(refusalsMutex());
-    return std::exchange(refusals(), {});
-}
-
 HRESULT RegisterClassObject(const ClassRegistration& registration)
 {
-    if (classTakeover().load() == ClassTakeover::Refuse) {
-        if (const CString holder = otherHolder(registration); !holder.IsEmpty()) {
-            noteRefusal(registration, holder);
-            return E_CLASS_HELD_ELSEWHERE;
-        }
-    }
     const CString clsidText = GuidToString(registration.clsid);
     const CString classKey = "CLSID\\" + clsidText;
     bool ok = deleteTree(HKEY_CLASSES_ROOT, classKey) && setString(HKEY_CLASSES_ROOT, classKey, nullptr, registration.description)
@@ -237,10 +174,6 @@ HRESULT RegisterClassObject(const ClassRegistration& registration)
 
 HRESULT UnregisterClassObject(const ClassRegistration& registration)
 {
-    if (const CString holder = otherHolder(registration); !holder.IsEmpty()) {
-        noteRefusal(registration, holder);
-        return E_CLASS_HELD_ELSEWHERE;
-    }
     bool ok = deleteTree(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(registration.clsid));
     if (registration.progId)
         ok = deleteTree(HKEY_CLASSES_ROOT, registration.progId) && ok;

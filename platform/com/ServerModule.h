@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <new>
-#include <vector>
 
 // Marks the four entry points of a server library: C linkage, visible from outside the library.
 #define VELL_SERVER_EXPORT extern "C" __attribute__((visibility("default")))
@@ -102,24 +101,9 @@ struct ControlKeys {
     bool insertable = false;
 };
 
-// One class, one module: a class registered to another file that exists belongs to that file.
-// Registering it from here is refused (E_CLASS_HELD_ELSEWHERE) only while ClassTakeover::Refuse is
-// set, as vregsvr sets it unless told to replace; unregistering it from here always is, so a stale
-// copy never removes the live copy's class.
-inline constexpr HRESULT E_CLASS_HELD_ELSEWHERE = static_cast<HRESULT>(0x80040210u);
-
-enum class ClassTakeover { Replace, Refuse };
-// For the whole process; Replace at start.
-void SetClassTakeover(ClassTakeover takeover);
-// What the registrations refused since the last call, one line each ("class {...} is registered to
-// FILE"); the list is emptied.
-std::vector<CString> TakeRegistrationRefusals();
-
-// Replaces the class's keys and its ProgIDs. Returns SELFREG_E_CLASS when the registry refuses,
-// E_CLASS_HELD_ELSEWHERE as above.
+// Replaces the class's keys and its ProgIDs. Returns SELFREG_E_CLASS when the registry refuses.
 HRESULT RegisterClassObject(const ClassRegistration& registration);
-// Removes what RegisterClassObject wrote; absent keys are not an error. A class registered to
-// another existing file is left as it is: E_CLASS_HELD_ELSEWHERE.
+// Removes what RegisterClassObject wrote; absent keys are not an error.
 HRESULT UnregisterClassObject(const ClassRegistration& registration);
 
 // Type libraries have no binary form here: their registration is the TypeLib\{libid}\<version> key

@@ -1,11 +1,11 @@
 // vregsvr [-u | -f] LIBRARY...
 // Registers (or with -u unregisters) in-process server libraries by calling their
 // DllRegisterServer (DllUnregisterServer). The registry is the one $VELLICHORD_REGISTRY names, or the
-// per-user default. A class that another existing file holds is not taken over without -f, and -u
-// leaves a class that another file holds.
+// per-user default. A library's own class (ClassOwnership.h) that another existing file holds is not
+// taken over without -f, and -u leaves it to that file.
 #include "platform/base/CString.h"
+#include "platform/com/ClassOwnership.h"
 #include "platform/com/Com.h"
-#include "platform/com/ServerModule.h"
 
 #include <dlfcn.h>
 
