@@ -220,6 +220,7 @@ BOOL CVellich_DesignDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     // The framework opens the file, reads it through Serialize and reports what failed; a document
     // it answers FALSE for is discarded with its window.
+    m_bMissingLibrariesTold = false;
     if (!CDocument::OnOpenDocument(lpszPathName))
         return FALSE;
     if (!m_bSignatureRecognised) {
@@ -230,6 +231,13 @@ BOOL CVellich_DesignDoc::OnOpenDocument(LPCTSTR lpszPathName)
     static_cast<IExtObject&>(m_DesignVersionMgr).SetSystemManager(&m_SystemManager);
     m_DesignVersionMgr.SetCalculationWindow(m_CalculationScheduler.GetDialogHwnd());
     return TRUE;
+}
+
+void CVellich_DesignDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
+{
+    if (std::exchange(m_bMissingLibrariesTold, false) && !bSaving)
+        return;
+    CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
 }
 
 void CVellich_DesignDoc::OnCloseDocument()
@@ -337,7 +345,8 @@ void CVellich_DesignDoc::SerializeEnvelopeIn(CArchive& ar)
     libraries->GetInstalledLibraryCLSIDs(installed);
     CStringArray missing;
     if (!FindMissingStrings(&installed, &identifiers, &missing)) {
-        AfxMessageBox(MissingLibrariesText("this project", missing, identifiers, names), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(MissingLibrariesText("this project", missing, identifiers, names, libraries), MB_OK | MB_ICONSTOP);
+        m_bMissingLibrariesTold = true;
         ThrowArchive(ar, CArchiveException::genericException,
                      "component libraries missing: " + NumberText(missing.GetSize()));
     }

@@ -58,6 +58,9 @@ public:
     void Serialize(CArchive& ar) override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // A project refused for its missing libraries was told in the box that lists them; the archive
+    // exception that ends its load is not told again.
+    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
     void OnCloseDocument() override;
     CString DefaultFileExtension() const override { return FileExtension; }
     // The project file dialog with its "Save monitor data" box; TRUE on OK.
@@ -153,6 +156,7 @@ private:
     CDS_SplitterView m_SplitterView;
     CDS_CalculationScheduler m_CalculationScheduler;
     BOOL m_bSignatureRecognised = TRUE;
+    bool m_bMissingLibrariesTold = false;
     BOOL m_bSaveMonitorData = FALSE;
     void UpdateRequestedViews();
 

@@ -25,6 +25,10 @@ function(vell_add_sample_libraries)
     COMMENT "Staging the SDK in ${VELL_SDK_STAGE_DIR}"
     VERBATIM)
   add_dependencies(vell_sdk_stage ${sdk_targets} vregsvr)
+  if(VELL_BUILD_TESTS)
+    vell_check_sdk_headers()
+    add_dependencies(vell_sdk_stage vell_sdk_headers)
+  endif()
 
   if(CMAKE_CONFIGURATION_TYPES)
     message(FATAL_ERROR "The sample libraries are built for a single-configuration generator only")

@@ -336,10 +336,48 @@ function(vell_install_library target folder)
     ARCHIVE DESTINATION lib COMPONENT sdk
     RUNTIME DESTINATION bin COMPONENT sdk)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION include/vellichord/${folder} COMPONENT sdk
-    FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE PATTERN "tests" EXCLUDE PATTERN "fuzz" EXCLUDE)
-  # Installed libraries find each other beside themselves, whatever the linker's defaults.
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE PATTERN "tests" EXCLUDE PATTERN "fuzz" EXCLUDE
+    PATTERN "testing" EXCLUDE)
+  # Installed libraries find each other beside themselves, whatever the linker's defaults. Their
+  # names carry the version, so libraries of two major versions can be installed side by side.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN"
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   set_property(GLOBAL APPEND PROPERTY VELL_SDK_TARGETS ${target})
+  # The headers so installed, for the check that each compiles alone (vell_check_sdk_headers).
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  list(FILTER headers EXCLUDE REGEX "(_p\\.h$|/tests/|/fuzz/|/testing/)")
+  set_property(GLOBAL APPEND PROPERTY VELL_SDK_HEADERS ${headers})
+endfunction()
+
+# vell_check_sdk_headers(): the target vell_sdk_headers compiles every header the SDK installs in a
+# translation unit of its own, with the SDK's libraries' flags and warnings as errors, so an outside
+# library may include any of them first. The SDK's staging waits for it when tests are built.
+function(vell_check_sdk_headers)
+  get_property(headers GLOBAL PROPERTY VELL_SDK_HEADERS)
+  get_property(sdk_targets GLOBAL PROPERTY VELL_SDK_TARGETS)
+  set(sources "")
+  foreach(header IN LISTS headers)
+    string(MAKE_C_IDENTIFIER "${header}" name)
+    set(source ${PROJECT_BINARY_DIR}/sdk-headers/${name}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(vell_sdk_headers OBJECT EXCLUDE_FROM_ALL ${sources})
+  target_link_libraries(vell_sdk_headers PRIVATE ${sdk_targets})
+  # Only parsing matters here: no optimisation, no debug information, no sanitizers.
+  target_compile_options(vell_sdk_headers PRIVATE -O0 -g0 -fno-sanitize=all -Wall -Wextra -Wno-unused-parameter -Werror)
+endfunction()
+
+# vell_check_version_header(header): the version macros a library sees in the header are the
+# project's version, or the configuration fails.
+function(vell_check_version_header header)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${header} major REGEX "^#define VELLICHORD_VERSION_MAJOR ")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${header} minor REGEX "^#define VELLICHORD_VERSION_MINOR ")
+  string(REGEX REPLACE ".* " "" major "${major}")
+  string(REGEX REPLACE ".* " "" minor "${minor}")
+  if(NOT "${major}.${minor}" STREQUAL "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    message(FATAL_ERROR "${header} says version ${major}.${minor}, the project ${PROJECT_VERSION}")
+  endif()
 endfunction()
 
 # vell_test_environment(): the environment every test sees, defined once in

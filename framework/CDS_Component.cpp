@@ -933,12 +933,20 @@ UINT CompatibleDepth(const CDC* dc)
     return device->State().Bitmap()->bitsPerPixel;
 }
 
-// Icons drawn once into a bitmap of their own size, kept for the next paint: a layout shows the
-// same few icons thousands of times. An entry is known by the icon's pixels (not its handle, which
-// a new icon may reuse), its size and the bitmap's depth; an entry whose icon is gone is redrawn.
+// An icon's two halves drawn once into bitmaps of its own size: its AND mask and its image. Copied
+// to the place as DrawIcon composes them (mask ANDed, image XORed), so see-through pixels keep
+// what is under them, mirrored or not.
+struct IconPicture {
+    CBitmap mask;
+    CBitmap image;
+};
+
+// Icon pictures kept for the next paint: a layout shows the same few icons thousands of times. An
+// entry is known by the icon's pixels (not its handle, which a new icon may reuse), its size and the
+// bitmaps' depth; an entry whose icon is gone is redrawn.
 class IconPictureCache {
 public:
-    CBitmap* Find(const std::shared_ptr<const vell::IconData>& icon, CSize size, UINT depth)
+    IconPicture* Find(const std::shared_ptr<const vell::IconData>& icon, CSize size, UINT depth)
     {
         for (Entry& entry : m_entries) {
             if (entry.depth == depth && entry.size == size && entry.icon.lock() == icon)
@@ -947,8 +955,8 @@ public:
         return nullptr;
     }
 
-    CBitmap* Add(const std::shared_ptr<const vell::IconData>& icon, CSize size, UINT depth,
-                 std::unique_ptr<CBitmap> picture)
+    IconPicture* Add(const std::shared_ptr<const vell::IconData>& icon, CSize size, UINT depth,
+                     std::unique_ptr<IconPicture> picture)
     {
         std::erase_if(m_entries, [](const Entry& entry) { return entry.icon.expired(); });
         if (m_entries.size() >= kMaxEntries)
@@ -963,7 +971,7 @@ private:
         std::weak_ptr<const vell::IconData> icon;
         CSize size;
         UINT depth = 0;
-        std::unique_ptr<CBitmap> picture;
+        std::unique_ptr<IconPicture> picture;
     };
     std::vector<Entry> m_entries;
 };
@@ -974,18 +982,30 @@ IconPictureCache& IconPictures()
     return cache;
 }
 
-// The icon's picture as drawing it into a fresh bitmap compatible with dc gives, made once.
-CBitmap* IconPicture(CDC* dc, CDC& memory, HICON icon, const std::shared_ptr<const vell::IconData>& data, CSize size)
+// One half of the icon (DI_MASK or DI_IMAGE) drawn into a new bitmap compatible with dc. The bitmap
+// starts white: drawing the mask ANDs it in, and the image is copied over it.
+bool DrawIconHalf(CDC* dc, CDC& memory, HICON icon, CSize size, UINT half, CBitmap& bitmap)
+{
+    if (!bitmap.CreateCompatibleBitmap(dc, size.cx, size.cy))
+        return false;
+    CBitmap* previous = memory.SelectObject(&bitmap);
+    memory.PatBlt(0, 0, size.cx, size.cy, WHITENESS);
+    const BOOL drawn = DrawIconEx(memory.GetSafeHdc(), 0, 0, icon, size.cx, size.cy, 0, nullptr, half);
+    memory.SelectObject(previous);
+    return drawn != FALSE;
+}
+
+// The icon's picture for dc, made once.
+IconPicture* IconPictureFor(CDC* dc, CDC& memory, HICON icon, const std::shared_ptr<const vell::IconData>& data,
+                            CSize size)
 {
     const UINT depth = CompatibleDepth(dc);
-    if (CBitmap* picture = IconPictures().Find(data, size, depth))
+    if (IconPicture* picture = IconPictures().Find(data, size, depth))
         return picture;
-    auto picture = std::make_unique<CBitmap>();
-    if (!picture->CreateCompatibleBitmap(dc, size.cx, size.cy))
+    auto picture = std::make_unique<IconPicture>();
+    if (!DrawIconHalf(dc, memory, icon, size, DI_MASK, picture->mask)
+        || !DrawIconHalf(dc, memory, icon, size, DI_IMAGE, picture->image))
         return nullptr;
-    CBitmap* previous = memory.SelectObject(picture.get());
-    memory.DrawIcon(0, 0, icon);
-    memory.SelectObject(previous);
     return IconPictures().Add(data, size, depth, std::move(picture));
 }
 
@@ -996,15 +1016,19 @@ void BlitIcon(CDC* dc, HICON icon, const std::shared_ptr<const vell::IconData>& 
     CDC memory;
     if (!memory.CreateCompatibleDC(dc))
         return;
-    CBitmap* picture = IconPicture(dc, memory, icon, data, size);
+    IconPicture* picture = IconPictureFor(dc, memory, icon, data, size);
     if (!picture)
         return;
-    CBitmap* previous = memory.SelectObject(picture);
-    if (mirrored)
-        dc->StretchBlt(x + size.cx - 1, y, -size.cx, size.cy, &memory, 0, 0, size.cx, size.cy, SRCCOPY);
-    else
-        dc->BitBlt(x, y, size.cx, size.cy, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
+    const auto copy = [&](CBitmap& half, DWORD rop) {
+        CBitmap* previous = memory.SelectObject(&half);
+        if (mirrored)
+            dc->StretchBlt(x + size.cx - 1, y, -size.cx, size.cy, &memory, 0, 0, size.cx, size.cy, rop);
+        else
+            dc->BitBlt(x, y, size.cx, size.cy, &memory, 0, 0, rop);
+        memory.SelectObject(previous);
+    };
+    copy(picture->mask, SRCAND);
+    copy(picture->image, SRCINVERT);
 }
 
 CString FirstCharacters(const CString& text)

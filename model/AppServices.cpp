@@ -1,5 +1,6 @@
 #include "model/AppServices.h"
 
+#include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_SystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
@@ -70,7 +71,7 @@ BOOL FindMissingStrings(const CStringArray* available, const CStringArray* requi
 }
 
 CString MissingLibrariesText(const char* what, const CStringArray& missing, const CStringArray& identifiers,
-                             const CStringArray& names)
+                             const CStringArray& names, const CDS_ComponentLibraryMgr* libraries)
 {
     CString text = CString("To open ") + what + " the system requires the following component ";
     text += missing.GetSize() == 1 ? "library:" : "libraries:";
@@ -83,6 +84,9 @@ CString MissingLibrariesText(const char* what, const CStringArray& missing, cons
             }
         }
         text += "\n\n" + missing[i] + "  " + name;
+        const CString failure = libraries != nullptr ? libraries->GetLoadFailure(missing[i]) : CString();
+        if (!failure.IsEmpty())
+            text += "\n" + failure;
     }
     return text;
 }

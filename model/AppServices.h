@@ -89,9 +89,10 @@ BOOL FindMissingStrings(const CStringArray* available, const CStringArray* requi
 
 // "To open <what> the system requires the following component library:" ("libraries:" for more than
 // one), then for each missing class identifier text an empty line and the text with the library name
-// that `names` holds beside it in `identifiers` (empty when none does).
+// that `names` holds beside it in `identifiers` (empty when none does). With `libraries`, a missing
+// library that is listed but failed to load is followed by a line with its file and why it failed.
 CString MissingLibrariesText(const char* what, const CStringArray& missing, const CStringArray& identifiers,
-                             const CStringArray& names);
+                             const CStringArray& names, const CDS_ComponentLibraryMgr* libraries = nullptr);
 
 // Reads the list of component libraries that a project or the user component library needs: a count,
 // then that many pairs of class identifier text and library name. A class identifier read again keeps

@@ -10,10 +10,12 @@ BOOL CDS_ComponentLibraryMgr::LoadLibraries()
 BOOL CDS_ComponentLibraryMgr::AddLibrary(CLSID clsid)
 {
     auto* record = new Record;
-    IExtLibrary* library = CreateLibraryObject(clsid);
+    CString failure;
+    IExtLibrary* library = CreateLibraryObject(clsid, failure);
     if (library == nullptr) {
         record->SetCLSID(clsid);
         record->SetLoadFailed(TRUE);
+        record->SetLoadFailure(failure);
         m_Libraries.AddTail(record);
         return FALSE;
     }
@@ -29,4 +31,13 @@ void CDS_ComponentLibraryMgr::GetInstalledLibraryCLSIDs(CStringArray& identifier
         if (!record->IsLoadFailed())
             identifiers.Add(vell::GuidToString(record->GetCLSID()));
     }
+}
+
+CString CDS_ComponentLibraryMgr::GetLoadFailure(const CString& classId) const
+{
+    CLSID clsid = GUID_NULL;
+    if (!vell::GuidFromString(classId, clsid))
+        return CString();
+    const Record* record = FindLibrary(clsid);
+    return record != nullptr && record->IsLoadFailed() ? record->GetLoadFailure() : CString();
 }

@@ -25,4 +25,7 @@ public:
 
     // Appends the class identifier, in registry form, of every library that loaded, in record order.
     void GetInstalledLibraryCLSIDs(CStringArray& identifiers) const;
+    // For a library (class identifier in registry form) that is listed but failed to load: its file
+    // and why it did not load. Empty for one that loaded or is not listed.
+    CString GetLoadFailure(const CString& classId) const;
 };

@@ -3,6 +3,8 @@
 #include "framework/IComponent.h"
 #include "framework/IComponentProperties.h"
 #include "framework/IExtObject.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/IParameter.h"
 #include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_SignalLibraryMgr.h"
@@ -35,6 +37,30 @@ IComponent* componentOf(IExtObject* object)
     return dynamic_cast<IComponent*>(object);
 }
 
+// A library's parameter whose default lies outside its own range is taken as the author gave it
+// (a calculation uses it; only values the user enters are checked), so it is said once, when the
+// type is registered, where the author looks.
+void reportDefaultsOutOfRange(IComponent* component, const CString& library, const CString& type)
+{
+    IExtObjectMgr* parameters = component->GetParameters();
+    if (parameters == nullptr)
+        return;
+    for (POSITION position = parameters->GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = parameters->GetNext(position);
+        auto* parameter = dynamic_cast<IParameter*>(object);
+        if (parameter == nullptr || parameter->Validate(-1, TRUE))
+            continue;
+        CString range;
+        if (parameter->GetType() == PARAMETER_TYPE_INTEGER)
+            range.Format("%d..%d", parameter->GetMinimumInt(), parameter->GetMaximumInt());
+        else
+            range.Format("%.15g..%.15g", parameter->GetMinimum(), parameter->GetMaximum());
+        vell::Log(vell::LogLevel::Warning, "library \"" + library + "\", component \"" + type + "\": parameter \""
+                                               + object->GetName() + "\" defaults to " + parameter->GetValueText(-1)
+                                               + ", outside its range " + range);
+    }
+}
+
 CString libraryNameOf(IExtObject* object)
 {
     IComponent* component = componentOf(object);
@@ -56,7 +82,9 @@ bool isSystemFolderName(const CString& folder)
 
 void showMissingLibraries(const CStringArray& missing, const CStringArray& identifiers, const CStringArray& names)
 {
-    AfxMessageBox(MissingLibrariesText("the user component library", missing, identifiers, names), MB_OK | MB_ICONERROR);
+    AfxMessageBox(MissingLibrariesText("the user component library", missing, identifiers, names,
+                                       vell::GetAppServices().components),
+                  MB_OK | MB_ICONERROR);
 }
 
 } // namespace
@@ -130,6 +158,7 @@ BOOL CDS_ComponentRegistration::Register(const CLSID& clsid, const CString& name
     if (IComponent* component = componentOf(prototype)) {
         component->SetLibraryName(name);
         component->SetComponentName(name);
+        reportDefaultsOutOfRange(component, folder, name);
     }
     catalogue().AddTail(registration);
     return TRUE;

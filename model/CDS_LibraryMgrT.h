@@ -4,10 +4,12 @@
 //
 // Libraries are outside code: every answer they give is checked. An item whose entry or name cannot
 // be had is skipped, a failed count counts as none, and a library that cannot be created is logged
-// and left out while the others still load.
+// with its file and the loader's reason and left out while the others still load. A class listed
+// again (under another name, or by a second library that claims it) is loaded once and said once.
 #pragma once
 
 #include "framework/IExtLibrary.h"
+#include "framework/LibraryKeys.h"
 #include "platform/base/CList.h"
 #include "platform/base/CMap.h"
 #include "platform/base/CObject.h"
@@ -18,18 +20,13 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
+#include "platform/com/CreationFailure.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
-
-// The registry keys under HKEY_LOCAL_MACHINE that list the libraries: value name = library name,
-// value data = the library object's class identifier in registry form.
-inline constexpr const char* COMPONENT_LIBRARIES_KEY =
-    "Software\\Corvanta Corporation\\Vellichord Nimb\\1.0\\Component libraries";
-inline constexpr const char* SIGNAL_LIBRARIES_KEY =
-    "Software\\Corvanta Corporation\\Vellichord Nimb\\1.0\\Signal libraries";
 
 namespace vell {
 
@@ -102,6 +99,9 @@ public:
     void SetCLSID(const CLSID& clsid) { m_clsid = clsid; }
     void SetLibrary(IExtLibrary* library) { m_pLibrary = library; }
     void SetLibraryName(const CString& name) { m_strLibraryName = name; }
+    // Why a failed library did not load: its file and the loader's or factory's reason.
+    CString GetLoadFailure() const { return m_strLoadFailure; }
+    void SetLoadFailure(const CString& failure) { m_strLoadFailure = failure; }
     // A later item of the same name replaces the earlier one in the map only.
     void AddItem(ENTRY* entry, const CString& name)
     {
@@ -132,6 +132,7 @@ private:
     EntryList m_Items;
     CMapStringToPtr m_ItemMap{10};
     CString m_strLibraryName;
+    CString m_strLoadFailure;
     IExtLibrary* m_pLibrary = nullptr;
     CLSID m_clsid = GUID_NULL;
 };
@@ -200,6 +201,9 @@ protected:
     BOOL LoadLibrariesFromKey(const char* keyPath)
     {
         BOOL result = TRUE;
+        // One class is one module: the registry holds one file for it, so a second value naming
+        // it would load that file again as a library of another name.
+        std::vector<std::pair<CLSID, CString>> added;
         for (const vell::ListedLibrary& listed : vell::ReadLibraryList(keyPath)) {
             CLSID clsid = GUID_NULL;
             if (FAILED(CLSIDFromString(static_cast<const char*>(listed.classId), &clsid))) {
@@ -208,25 +212,42 @@ protected:
                 result = FALSE;
                 continue;
             }
+            const auto first = std::find_if(added.begin(), added.end(),
+                                            [&clsid](const auto& seen) { return seen.first == clsid; });
+            if (first != added.end()) {
+                vell::Log(vell::LogLevel::Warning, "libraries \"" + first->second + "\" and \"" + listed.name
+                                                       + "\" under " + keyPath + " name one class "
+                                                       + vell::GuidToString(clsid) + " (" + vell::InprocServerPath(clsid)
+                                                       + "); it is loaded once, as \"" + first->second + "\"");
+                continue;
+            }
+            added.emplace_back(clsid, listed.name);
             if (!AddLibrary(clsid))
                 result = FALSE;
         }
         return result;
     }
 
-    // Creates the library object; null (and a log line naming the library) when it cannot be made.
-    static IExtLibrary* CreateLibraryObject(const CLSID& clsid)
+    // Creates the library object; null when it cannot be made, with `failure` naming the file and
+    // the reason (also logged).
+    static IExtLibrary* CreateLibraryObject(const CLSID& clsid, CString& failure)
     {
         IExtLibrary* library = nullptr;
         const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IExtLibrary,
                                             reinterpret_cast<void**>(&library));
         if (hr == S_OK && library != nullptr)
             return library;
-        if (SUCCEEDED(hr) && library != nullptr)
+        failure = vell::LastCreationFailure().Text();
+        if (SUCCEEDED(hr) && library != nullptr) {
             library->Release();
+            failure = "the library object did not answer as the host asks";
+        }
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-        vell::Log(vell::LogLevel::Warning, "cannot load library " + vell::GuidToString(clsid) + ": error " + code);
+        if (failure.IsEmpty())
+            failure = CString("error ") + code;
+        vell::Log(vell::LogLevel::Warning, "cannot load library " + vell::GuidToString(clsid) + ": " + failure
+                                               + " (error " + code + ")");
         return nullptr;
     }
 

@@ -19,7 +19,8 @@ BOOL CDS_SignalLibraryMgr::LoadLibraries()
 
 BOOL CDS_SignalLibraryMgr::AddLibrary(CLSID clsid)
 {
-    IExtLibrary* library = CreateLibraryObject(clsid);
+    CString failure;
+    IExtLibrary* library = CreateLibraryObject(clsid, failure);
     if (library == nullptr)
         return FALSE;
     auto* record = new Record;

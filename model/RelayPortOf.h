@@ -6,9 +6,11 @@
 #pragma once
 
 #include "framework/IOutputPort.h"
+#include "framework/IPort.h"
 #include "model/CDS_RelayPort.h"
 
 class CArchive;
+struct IExtObject;
 
 template <class Port, bool kInward>
 class RelayPortOf : public Port, public CDS_RelayPort {

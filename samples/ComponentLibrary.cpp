@@ -15,7 +15,7 @@ HRESULT ComponentCatalogue::Create(ComponentTypeEntry& type, REFIID riid, void**
 }
 
 ComponentLibrary::ComponentLibrary(vell::ServerModule& module)
-    : SampleLibraryOf(module, SAMPLE_COMPONENT_LIBRARY_NAME)
+    : LibraryObjectOf(module, SAMPLE_COMPONENT_LIBRARY_NAME)
 {
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ComponentTypeEntry.h"
-#include "SampleLibraryObject.h"
+#include "framework/LibraryObject.h"
 
 namespace samples {
 
@@ -17,7 +17,7 @@ struct ComponentCatalogue {
     static HRESULT Create(Entry& type, REFIID riid, void** object);
 };
 
-class ComponentLibrary final : public SampleLibraryOf<ComponentCatalogue> {
+class ComponentLibrary final : public vell::LibraryObjectOf<ComponentCatalogue> {
 public:
     explicit ComponentLibrary(vell::ServerModule& module);
 };

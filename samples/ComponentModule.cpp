@@ -1,10 +1,10 @@
-// The server module and the registration of the sample component library.
+// The server module, the registration and the entry points of the sample component library.
 #include "ComponentModule.h"
 
 #include "ComponentLibrary.h"
 #include "ComponentTypeEntry.h"
-#include "LibraryRegistration.h"
 #include "SampleIds.h"
+#include "framework/LibraryServer.h"
 
 namespace samples {
 
@@ -14,9 +14,9 @@ vell::ServerModule& ComponentModule()
     return module;
 }
 
-const LibraryServer& ThisLibrary()
+const vell::LibraryServer& ThisLibrary()
 {
-    static const LibraryServer library{
+    static const vell::LibraryServer library{
         ComponentModule(),
         {CLSID_SampleComponentLibrary, SAMPLE_COMPONENT_LIBRARY_NAME, COMPONENT_LIBRARIES_KEY},
         &vell::GetClassFactory<ComponentLibrary>};
@@ -24,3 +24,5 @@ const LibraryServer& ThisLibrary()
 }
 
 } // namespace samples
+
+VELL_LIBRARY_SERVER(samples::ThisLibrary)

@@ -9,11 +9,11 @@
 #include "PumpCoupler.h"
 #include "PumpLaser.h"
 #include "Receiver.h"
-#include "SampleIcon.h"
 #include "SampleIds.h"
 #include "SignalProbe.h"
 #include "SingleSignalLaser.h"
 #include "TimedBlock.h"
+#include "framework/IconBits.h"
 #include "platform/gdi/Gdi.h"
 
 #include <array>
@@ -52,17 +52,17 @@ constexpr std::array<ComponentType, 11> COMPONENT_TYPES{{
 HICON MakeIcon(COLORREF color)
 {
     constexpr int size = ComponentTypeEntry::ICON_SIZE;
-    std::vector<std::uint32_t> pixels(size * size, PixelOf(color));
+    std::vector<std::uint32_t> pixels(size * size, vell::PixelOf(color));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const bool frame = x < ICON_FRAME_WIDTH || y < ICON_FRAME_WIDTH || x >= size - ICON_FRAME_WIDTH
                                || y >= size - ICON_FRAME_WIDTH;
             if (frame)
-                pixels[static_cast<std::size_t>(y * size + x)] = PixelOf(ICON_FRAME_COLOR);
+                pixels[static_cast<std::size_t>(y * size + x)] = vell::PixelOf(ICON_FRAME_COLOR);
         }
     }
     // An all-black AND mask: every pixel of the colour bitmap is drawn.
-    return IconFromBits(size, pixels, std::vector<BYTE>(size / 8 * size, 0));
+    return vell::IconFromBits(size, pixels, std::vector<BYTE>(size / 8 * size, 0));
 }
 
 // Made on first use, so the icons are created after the drawing layer is up.

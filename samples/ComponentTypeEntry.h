@@ -4,7 +4,7 @@
 // to them only hold the module.
 #pragma once
 
-#include "CatalogueEntry.h"
+#include "framework/CatalogueEntry.h"
 #include "framework/IComponentProperties.h"
 #include "platform/base/WinTypes.h"
 
@@ -21,7 +21,7 @@ struct ComponentType {
     SampleComponent* (*create)();
 };
 
-class ComponentTypeEntry final : public CatalogueEntry<IComponentProperties> {
+class ComponentTypeEntry final : public vell::CatalogueEntry<IComponentProperties> {
 public:
     // The edge of the square icon, in pixels.
     static constexpr int ICON_SIZE = 32;

@@ -21,9 +21,6 @@
 namespace samples {
 namespace {
 
-constexpr LONG PORT_KIND_INPUT = 0;
-constexpr LONG PORT_KIND_OUTPUT = 1;
-
 // The sub-objects are owned by their managers and count no references, so the query's reference is
 // given back at once.
 template <typename Interface>

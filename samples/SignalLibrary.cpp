@@ -9,6 +9,6 @@ HRESULT SignalCatalogue::Create(const SignalTypeEntry& type, REFIID riid, void**
     return SampleSignal::Create(type.Type(), riid, object);
 }
 
-SignalLibrary::SignalLibrary(vell::ServerModule& module) : SampleLibraryOf(module, SAMPLE_SIGNAL_LIBRARY_NAME) {}
+SignalLibrary::SignalLibrary(vell::ServerModule& module) : LibraryObjectOf(module, SAMPLE_SIGNAL_LIBRARY_NAME) {}
 
 } // namespace samples

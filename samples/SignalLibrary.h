@@ -4,8 +4,8 @@
 // item's properties are its ISignalProperties entry.
 #pragma once
 
-#include "SampleLibraryObject.h"
 #include "SignalTypeEntry.h"
+#include "framework/LibraryObject.h"
 
 namespace samples {
 
@@ -19,7 +19,7 @@ struct SignalCatalogue {
     static HRESULT Create(const Entry& type, REFIID riid, void** object);
 };
 
-class SignalLibrary final : public SampleLibraryOf<SignalCatalogue> {
+class SignalLibrary final : public vell::LibraryObjectOf<SignalCatalogue> {
 public:
     explicit SignalLibrary(vell::ServerModule& module);
 };

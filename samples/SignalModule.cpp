@@ -1,9 +1,9 @@
-// The server module and the registration of the sample signal library.
+// The server module, the registration and the entry points of the sample signal library.
 #include "SignalModule.h"
 
-#include "SignalLibrary.h"
-#include "LibraryRegistration.h"
 #include "SampleIds.h"
+#include "SignalLibrary.h"
+#include "framework/LibraryServer.h"
 
 namespace samples {
 
@@ -13,12 +13,15 @@ vell::ServerModule& SignalModule()
     return module;
 }
 
-const LibraryServer& ThisLibrary()
+const vell::LibraryServer& ThisLibrary()
 {
-    static const LibraryServer library{SignalModule(),
-                                       {CLSID_SampleSignalLibrary, SAMPLE_SIGNAL_LIBRARY_NAME, SIGNAL_LIBRARIES_KEY},
-                                       &vell::GetClassFactory<SignalLibrary>};
+    static const vell::LibraryServer library{
+        SignalModule(),
+        {CLSID_SampleSignalLibrary, SAMPLE_SIGNAL_LIBRARY_NAME, SIGNAL_LIBRARIES_KEY},
+        &vell::GetClassFactory<SignalLibrary>};
     return library;
 }
 
 } // namespace samples
+
+VELL_LIBRARY_SERVER(samples::ThisLibrary)

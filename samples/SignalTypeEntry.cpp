@@ -1,8 +1,8 @@
 #include "SignalTypeEntry.h"
 
 #include "SampleIds.h"
-#include "SampleIcon.h"
 #include "SignalModule.h"
+#include "framework/IconBits.h"
 
 #include <array>
 #include <cmath>
@@ -30,7 +30,7 @@ constexpr int ICON_SIZE = 32;
 // One period of a sine, three pixels thick, in the type's colour; the rest is transparent.
 HICON MakeWaveIcon(COLORREF color)
 {
-    const std::uint32_t ink = PixelOf(color);
+    const std::uint32_t ink = vell::PixelOf(color);
     std::vector<std::uint32_t> pixels(ICON_SIZE * ICON_SIZE, 0);
     constexpr int maskStride = ICON_SIZE / 8;
     std::vector<BYTE> mask(maskStride * ICON_SIZE, 0xFF);
@@ -42,7 +42,7 @@ HICON MakeWaveIcon(COLORREF color)
             mask[static_cast<std::size_t>(y * maskStride + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
         }
     }
-    return IconFromBits(ICON_SIZE, pixels, mask);
+    return vell::IconFromBits(ICON_SIZE, pixels, mask);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 // the module.
 #pragma once
 
-#include "CatalogueEntry.h"
+#include "framework/CatalogueEntry.h"
 #include "framework/ISignalProperties.h"
 #include "platform/gdi/CPen.h"
 
 namespace samples {
 
-class SignalTypeEntry final : public CatalogueEntry<ISignalProperties> {
+class SignalTypeEntry final : public vell::CatalogueEntry<ISignalProperties> {
 public:
     SignalTypeEntry(const GUID& type, const char* name, int penStyle, int penWidth, COLORREF penColor);
     ~SignalTypeEntry();

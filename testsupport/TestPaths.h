@@ -12,6 +12,12 @@ namespace vell::test::paths {
 const char* SampleComponents();
 const char* SampleSignals();
 const char* Vregsvr();
+// What builds a library outside the tree against an SDK installed from this build (samples_test).
+const char* CMakeCommand();
+const char* BuildDirectory();
+const char* CxxCompiler();
+const char* CompilerLauncher();
+const char* OutsideLibrarySource();
 
 // Libraries, tools and data particular to one test program.
 const char* ComTestServer();
@@ -20,6 +26,7 @@ const char* PersistTestServer();
 const char* ObjectTestPlugin();
 const char* TestComponentLibrary();
 const char* RecordingLibraries();
+const char* UndefinedSymbolLibrary();
 const char* TrivdataServer();
 const char* Thumbnailer();
 const char* TvxProperties();

@@ -213,6 +213,35 @@ TEST_F(ProjectFileTest, MissingLibrariesAreListedOnceEachWithTheNameReadFirst)
     }
 }
 
+TEST_F(ProjectFileTest, ALibraryThatFailedToLoadIsNamedWithItsFileInTheOneBoxThatRefusesTheProject)
+{
+    // {11111111-2222-3333-4444-555555555555}, registered to a file that was deleted since.
+    const CString failedId = "{11111111-2222-3333-4444-555555555555}";
+    CLSID failed = GUID_NULL;
+    ASSERT_TRUE(vell::GuidFromString(failedId, failed));
+    const std::string file = (m_directory / "Filters.so").string();
+    RegisterServerClass(failed, file.c_str());
+    EXPECT_FALSE(m_components->AddLibrary(failed));
+
+    const Bytes project = Join({Envelope(), Long(1), ShortString(failedId.GetString()), ShortString("Filters")});
+    const std::string path = (m_directory / "needs-filters.vkd").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
+
+    vell::ScriptedMessageBoxes boxes;
+    CVellich_DesignDoc document;
+    EXPECT_FALSE(document.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(boxes.Requests().size(), 1u) << "the project file is not blamed besides";
+    const std::string text(boxes.Requests()[0].text);
+    EXPECT_EQ(text.rfind("To open this project the system requires the following component library:\n\n"
+                         "{11111111-2222-3333-4444-555555555555}  Filters\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(file + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find("No such file"), std::string::npos) << text;
+}
+
 TEST_F(ProjectFileTest, ForeignSignatureLeavesTheDocumentButItsFlag)
 {
     CVellich_DesignDoc document;

@@ -19,10 +19,15 @@ using vell::test::PlacedComponent;
 
 namespace {
 
-// A catalogue entry whose icon is a 34 x 34 picture of one colour (0xAARRGGBB).
+// A catalogue entry whose icon is a 34 x 34 picture of one colour (0xAARRGGBB); with `seeThroughLeft`
+// its left half is see-through (mask white, image black, as icons are made).
 class IconEntry final : public IComponentProperties {
 public:
-    explicit IconEntry(vell::Pixel colour = 0xFF0000FFu) { MakeIcon(colour); }
+    explicit IconEntry(vell::Pixel colour = 0xFF0000FFu, bool seeThroughLeft = false)
+        : m_seeThroughLeft(seeThroughLeft)
+    {
+        MakeIcon(colour);
+    }
     ~IconEntry() { DestroyIcon(m_icon); }
     // The catalogue's icon replaced by another; the new one may get the old one's handle.
     void ReplaceIcon(vell::Pixel colour)
@@ -57,13 +62,20 @@ private:
     {
         ICONINFO info{};
         info.fIcon = TRUE;
-        info.hbmColor = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, colour));
-        info.hbmMask = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, 0xFF000000u));
+        vell::PixelBuffer image(34, 34, colour);
+        vell::PixelBuffer mask(34, 34, 0xFF000000u);
+        for (int y = 0; m_seeThroughLeft && y < 34; ++y) {
+            std::fill_n(image.Row(y), 17, 0xFF000000u);
+            std::fill_n(mask.Row(y), 17, 0xFFFFFFFFu);
+        }
+        info.hbmColor = CreateBitmapFromPixels(std::move(image));
+        info.hbmMask = CreateBitmapFromPixels(std::move(mask));
         m_icon = CreateIconIndirect(&info);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
     }
 
+    bool m_seeThroughLeft = false;
     HICON m_icon = nullptr;
 };
 
@@ -91,7 +103,9 @@ TEST(ComponentDrawTest, IconFillsAnExactRectangleAndIsMirroredWhenFlipped)
     component.Draw(&dc);
     EXPECT_EQ(ops(dc, "FillSolidRect").size(), 1u);
     EXPECT_TRUE(ops(dc, "Rectangle").empty()) << "a rectangle of the icon's size gets no frame";
-    EXPECT_EQ(ops(dc, "BitBlt"), std::vector<std::string>{"BitBlt(10, 20, 34, 34, 0, 0, 13369376)"});
+    // The mask ANDed, then the image XORed, as DrawIcon composes an icon.
+    EXPECT_EQ(ops(dc, "BitBlt"), (std::vector<std::string>{"BitBlt(10, 20, 34, 34, 0, 0, 8913094)",
+                                                            "BitBlt(10, 20, 34, 34, 0, 0, 6684742)"}));
     const std::vector<std::string> texts = ops(dc, "DrawText");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("\"Amplifier\""), std::string::npos) << texts[0];
@@ -100,13 +114,15 @@ TEST(ComponentDrawTest, IconFillsAnExactRectangleAndIsMirroredWhenFlipped)
     dc.ClearCalls();
     component.Draw(&dc);
     EXPECT_TRUE(ops(dc, "BitBlt").empty());
-    EXPECT_EQ(ops(dc, "StretchBlt"), std::vector<std::string>{"StretchBlt(43, 20, -34, 34, 0, 0, 34, 34, 13369376)"});
+    EXPECT_EQ(ops(dc, "StretchBlt"), (std::vector<std::string>{"StretchBlt(43, 20, -34, 34, 0, 0, 34, 34, 8913094)",
+                                                                "StretchBlt(43, 20, -34, 34, 0, 0, 34, 34, 6684742)"}));
 
     component.SetRect(CRect(10, 20, 80, 54), FALSE);
     dc.ClearCalls();
     component.Draw(&dc);
     EXPECT_EQ(ops(dc, "Rectangle"), std::vector<std::string>{"Rectangle(10, 20, 80, 54)"});
-    EXPECT_EQ(ops(dc, "BitBlt"), std::vector<std::string>{"BitBlt(28, 20, 34, 34, 0, 0, 13369376)"});
+    EXPECT_EQ(ops(dc, "BitBlt"), (std::vector<std::string>{"BitBlt(28, 20, 34, 34, 0, 0, 8913094)",
+                                                            "BitBlt(28, 20, 34, 34, 0, 0, 6684742)"}));
 }
 
 TEST(ComponentDrawTest, IconDrawnAgainShowsTheIconItHasNow)
@@ -135,6 +151,37 @@ TEST(ComponentDrawTest, IconDrawnAgainShowsTheIconItHasNow)
     IconEntry other(0xFF00FF00u);
     EXPECT_EQ(iconCentre(other, false), RGB(0, 255, 0));
     EXPECT_EQ(iconCentre(entry, false), red);
+}
+
+TEST(ComponentDrawTest, SeeThroughPixelsOfTheIconKeepWhatIsUnderThem)
+{
+    // The component's white background lies under the icon; a dark sheet around it shows that the
+    // picture starts filled, so nothing passes for see-through by chance.
+    const struct {
+        const char* name;
+        bool flipped;
+        POINT seeThrough;
+        POINT opaque;
+    } rows[] = {
+        {"as placed", false, {14, 37}, {40, 37}},
+        {"flipped", true, {40, 37}, {14, 37}},
+    };
+    const COLORREF sheet = RGB(30, 60, 90);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        IconEntry entry(0xFF0000FFu, true);
+        PlacedComponent component;
+        component.SetPropertiesPtr(&entry);
+        component.SetRect(CRect(10, 20, 44, 54), FALSE);
+        if (row.flipped)
+            component.Flip();
+        vell::BitmapDC dc(60, 60);
+        dc.FillSolidRect(CRect(0, 0, 60, 60), sheet);
+        component.Draw(&dc);
+        EXPECT_EQ(dc.GetPixel(row.seeThrough.x, row.seeThrough.y), RGB(255, 255, 255));
+        EXPECT_EQ(dc.GetPixel(row.opaque.x, row.opaque.y), RGB(0, 0, 255));
+        EXPECT_EQ(dc.GetPixel(5, 5), sheet);
+    }
 }
 
 TEST(ComponentDrawTest, LabelBlockCutsTextsAndListsDisplayedParameters)

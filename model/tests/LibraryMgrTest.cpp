@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -152,6 +153,62 @@ TEST_F(LibraryMgrTest, LoadsEveryListedLibraryAndKeepsFailedOnes)
         "A Release entry 3", "A Release entry 2", "A Release entry 1", "F Release entry 4", "F Release entry 1",
         "A Uninitialize", "A Release library", "F Uninitialize", "F Release library",
         "C Uninitialize", "C Release library"));
+}
+
+TEST_F(LibraryMgrTest, LibraryThatDoesNotLoadIsNamedWithItsFileAndTheLoadersReason)
+{
+    const std::string missing = (m_directory / "deleted" / "Amplifiers.so").string();
+    const struct {
+        const char* name;
+        std::string file;
+        const char* reason;
+    } rows[] = {
+        {"file deleted", missing, "No such file"},
+        {"built against a symbol nothing defines", vell::test::paths::UndefinedSymbolLibrary(), "undefined symbol"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RegisterServerClass(CLSID_NotRegistered, row.file.c_str());
+        vell::LogCapture log;
+        CDS_ComponentLibraryMgr manager;
+        EXPECT_FALSE(manager.AddLibrary(CLSID_NotRegistered));
+
+        const auto* record = manager.FindLibrary(CLSID_NotRegistered);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->IsLoadFailed());
+        const std::string failure(record->GetLoadFailure());
+        EXPECT_THAT(failure, testing::HasSubstr(row.file));
+        EXPECT_THAT(failure, testing::HasSubstr(row.reason));
+        EXPECT_EQ(manager.GetLoadFailure(vell::GuidToString(CLSID_NotRegistered)), record->GetLoadFailure());
+
+        const auto texts = log.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_THAT(std::string(texts[0]), testing::HasSubstr(failure));
+        EXPECT_THAT(std::string(texts[0]), testing::HasSubstr(std::string(vell::GuidToString(CLSID_NotRegistered))));
+    }
+}
+
+TEST_F(LibraryMgrTest, ClassListedTwiceIsLoadedOnceAndSaidOnce)
+{
+    ListLibrary(COMPONENT_LIBRARIES_KEY, "Recording", CLSID_RecordingLibrary);
+    ListLibrary(COMPONENT_LIBRARIES_KEY, "Recording again", CLSID_RecordingLibrary);
+    ListLibrary(COMPONENT_LIBRARIES_KEY, "Failing count", CLSID_FailingCountLibrary);
+
+    vell::LogCapture log;
+    CDS_ComponentLibraryMgr manager;
+    EXPECT_TRUE(manager.LoadLibraries());
+
+    const auto list = records(manager);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->GetCLSID(), CLSID_RecordingLibrary);
+    EXPECT_EQ(list[1]->GetCLSID(), CLSID_FailingCountLibrary);
+    const auto initialized = calls();
+    EXPECT_EQ(std::count(initialized.begin(), initialized.end(), "A Initialize"), 1);
+
+    const auto texts = log.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    for (const char* said : {"\"Recording\"", "\"Recording again\"", RECORDING_LIBRARIES_PATH})
+        EXPECT_THAT(std::string(texts[0]), testing::HasSubstr(said));
 }
 
 TEST_F(LibraryMgrTest, SignalLibrariesThatCannotBeCreatedLeaveNoRecord)

@@ -1,5 +1,6 @@
 #include "model/tests/SampleLibrariesFixture.h"
 
+#include "framework/IComponentDynamic.h"
 #include "framework/IPort.h"
 #include "framework/ISignal.h"
 #include "framework/tests/RecordBytes.h"
@@ -122,6 +123,38 @@ TEST_F(RegistrationTest, StartUpRegistersEveryLibraryTypeThenTheSubsystem)
     EXPECT_EQ(ComponentOf(prototype)->GetComponentName(), "Receiver");
     EXPECT_NE(CDS_ComponentRegistration::GetPrototype(CLSID_SubsystemComponent, "Subsystem 1.0"), nullptr);
     EXPECT_EQ(CDS_ComponentRegistration::GetPrototype(CLSID_SubsystemComponent, "Receiver"), nullptr);
+}
+
+TEST_F(RegistrationTest, DefaultOutsideItsOwnRangeIsSaidWhenTheTypeIsRegistered)
+{
+    // Bound values outlive the prototype, which the catalogue keeps until the test ends.
+    static double gain = 99;
+    static int stages = 7;
+    static double loss = 3;
+    auto* prototype = new CDS_Subsystem;
+    prototype->AddRef();
+    auto* dynamic = dynamic_cast<IComponentDynamic*>(static_cast<IExtObject*>(prototype));
+    ASSERT_NE(dynamic, nullptr);
+    dynamic->AddFloatParameter(&gain, "Gain", "dB", 0, 50, "Settings");
+    dynamic->AddIntegerParameter(&stages, "Stages", "", 1, 5, "Settings");
+    dynamic->AddFloatParameter(&loss, "Loss", "dB", 0, 10, "Settings");
+
+    vell::LogCapture log;
+    EXPECT_TRUE(CDS_ComponentRegistration::Register(CLSID_SubsystemComponent, "Overdriven", prototype, "Amplifiers"));
+    const auto texts = log.Texts();
+    ASSERT_EQ(texts.size(), 2u) << "the default within its range is not said";
+    const struct {
+        const char* parameter;
+        const char* value;
+        const char* range;
+    } said[] = {{"\"Gain\"", " 99", "0..50"}, {"\"Stages\"", " 7", "1..5"}};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string text(texts[i]);
+        for (const char* part : {"\"Amplifiers\"", "\"Overdriven\"", said[i].parameter, said[i].value, said[i].range})
+            EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
+    }
+    // The author's value stands: a calculation reads what the component holds.
+    EXPECT_EQ(gain, 99);
 }
 
 TEST_F(RegistrationTest, PairsAreUniqueButNamesMayRepeatAcrossLibraries)

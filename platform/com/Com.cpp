@@ -2,8 +2,10 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
+#include "platform/com/CreationFailure.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,20 @@ ServerTable& serverTable()
 }
 
 thread_local int t_initCount = 0;
+// Why this thread's last creation went wrong; cleared when a creation starts.
+thread_local vell::CreationFailure t_lastFailure;
+
+void noteFailure(const CString& path, const CString& reason)
+{
+    t_lastFailure = {path, reason};
+}
+
+CString hresultText(HRESULT result)
+{
+    CString text;
+    text.Format("0x%08X", static_cast<unsigned>(result));
+    return text;
+}
 
 // Finds or loads the server of `path` and counts a call into it. The table's lock is not held
 // during the call itself, so a server may create objects (even of its own classes) while it runs.
@@ -46,14 +62,20 @@ HRESULT beginServerCall(const CString& path, LPFNGETCLASSOBJECT& getClassObject)
     auto found = table.servers.find(path.str());
     if (found == table.servers.end()) {
         void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return CO_E_DLLNOTFOUND;
+        if (!handle) {
+            const char* reason = dlerror();
+            noteFailure(path, reason ? reason : "the loader gave no reason");
+            // A file that is there but does not load (a missing symbol, another architecture) is
+            // a damaged library, not a missing one.
+            return access(path, F_OK) == 0 ? CO_E_ERRORINDLL : CO_E_DLLNOTFOUND;
+        }
         LoadedServer server;
         server.handle = handle;
         server.getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(handle, "DllGetClassObject"));
         server.canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(handle, "DllCanUnloadNow"));
         if (!server.getClassObject) {
             dlclose(handle);
+            noteFailure(path, "the library has no entry point DllGetClassObject");
             return CO_E_ERRORINDLL;
         }
         found = table.servers.emplace(path.str(), server).first;
@@ -133,17 +155,24 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (!(context & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)))
+    t_lastFailure = {};
+    if (!(context & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER))) {
+        noteFailure(CString(), "only in-process servers exist");
         return REGDB_E_CLASSNOTREG;
+    }
     const CString path = vell::InprocServerPath(clsid);
-    if (path.IsEmpty())
+    if (path.IsEmpty()) {
+        noteFailure(CString(), "class " + vell::GuidToString(clsid) + " is not registered");
         return REGDB_E_CLASSNOTREG;
+    }
     LPFNGETCLASSOBJECT getClassObject = nullptr;
     const HRESULT loaded = beginServerCall(path, getClassObject);
     if (FAILED(loaded))
         return loaded;
     const HRESULT result = getClassObject(clsid, riid, object);
     endServerCall(path);
+    if (FAILED(result))
+        noteFailure(path, "DllGetClassObject failed with " + hresultText(result));
     return result;
 }
 
@@ -160,6 +189,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
         return E_UNEXPECTED;
     const HRESULT created = factory->CreateInstance(outer, riid, object);
     factory->Release();
+    if (FAILED(created))
+        noteFailure(vell::InprocServerPath(clsid), "its class factory failed with " + hresultText(created));
     return created;
 }
 
@@ -287,6 +318,21 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId)
 }
 
 namespace vell {
+
+CreationFailure LastCreationFailure()
+{
+    return t_lastFailure;
+}
+
+CString CreationFailure::Text() const
+{
+    if (file.IsEmpty())
+        return reason;
+    // The loader's own text usually starts with the file already.
+    if (reason.Find(file) == 0)
+        return reason;
+    return file + ": " + reason;
+}
 
 CString InprocServerPath(REFCLSID clsid)
 {

@@ -1,8 +1,10 @@
-// vregsvr [-u] LIBRARY...
+// vregsvr [-u | -f] LIBRARY...
 // Registers (or with -u unregisters) in-process server libraries by calling their
 // DllRegisterServer (DllUnregisterServer). The registry is the one $VELLICHORD_REGISTRY names, or the
-// per-user default.
+// per-user default. A library's own class (ClassOwnership.h) that another existing file holds is not
+// taken over without -f, and -u leaves it to that file.
 #include "platform/base/CString.h"
+#include "platform/com/ClassOwnership.h"
 #include "platform/com/Com.h"
 
 #include <dlfcn.h>
@@ -18,9 +20,11 @@ namespace {
 
 void printUsage(FILE* out)
 {
-    std::fprintf(out, "usage: vregsvr [-u] LIBRARY...\n"
+    std::fprintf(out, "usage: vregsvr [-u | -f] LIBRARY...\n"
                       "  registers each in-process server library by calling its DllRegisterServer;\n"
-                      "  -u unregisters it through DllUnregisterServer instead.\n");
+                      "  a class another existing library file holds is refused;\n"
+                      "  -f replaces such a class on purpose;\n"
+                      "  -u unregisters through DllUnregisterServer instead, leaving classes another file holds.\n");
 }
 
 // Registration stores the path the server reports for itself, so load it by an absolute path.
@@ -49,6 +53,13 @@ int processLibrary(const char* argument, bool unregister)
     }
     const HRESULT result = entry();
     dlclose(handle);
+    const std::vector<CString> refusals = vell::TakeRegistrationRefusals();
+    for (const CString& refusal : refusals) {
+        if (unregister)
+            std::fprintf(stderr, "vregsvr: %s leaves it: %s\n", argument, refusal.GetString());
+        else
+            std::fprintf(stderr, "vregsvr: %s not registered: %s (-f replaces it)\n", argument, refusal.GetString());
+    }
     if (FAILED(result)) {
         std::fprintf(stderr, "vregsvr: %s in %s failed with 0x%08X\n", entryName, argument,
                      static_cast<unsigned>(result));
@@ -63,10 +74,13 @@ int processLibrary(const char* argument, bool unregister)
 int main(int argc, char** argv)
 {
     bool unregister = false;
+    bool replace = false;
     std::vector<const char*> libraries;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-u") == 0) {
             unregister = true;
+        } else if (std::strcmp(argv[i], "-f") == 0) {
+            replace = true;
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             printUsage(stdout);
             return 0;
@@ -82,6 +96,12 @@ int main(int argc, char** argv)
         printUsage(stderr);
         return 2;
     }
+    if (unregister && replace) {
+        std::fprintf(stderr, "vregsvr: -u and -f do not go together\n");
+        printUsage(stderr);
+        return 2;
+    }
+    vell::SetClassTakeover(replace ? vell::ClassTakeover::Replace : vell::ClassTakeover::Refuse);
     CoInitialize(nullptr);
     int failures = 0;
     for (const char* library : libraries)

@@ -25,6 +25,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/ScopedRegistry.h"
 #include "testsupport/TestPaths.h"
 
@@ -34,11 +35,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -1020,4 +1024,73 @@ TEST(SampleLibraryLifetimeTest, ServersStayLoadedWhileAnythingOfThemLives)
         EXPECT_EQ(canUnloadNow(), S_OK) << server.path;
         dlclose(handle);
     }
+}
+
+// An author's library from outside the tree, built only against the SDK installed into a prefix of
+// its own with find_package(Vellichord 1.0), registered with that SDK's vregsvr, then loaded and
+// calculated with the sample signals.
+TEST(OutsideLibraryTest, BuiltAgainstTheInstalledSdkAloneItRegistersLoadsAndCalculates)
+{
+    const vell::test::TemporaryDirectory scratch("vell-outside-library");
+    const std::filesystem::path prefix = scratch / "prefix";
+    const std::filesystem::path build = scratch / "build";
+    const std::string log = Quoted((scratch / "steps.log").string());
+    const auto run = [&log](const std::string& command) {
+        const int status = std::system((command + " >>" + log + " 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const auto steps = [&scratch] {
+        std::ifstream in(scratch / "steps.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string cmake = Quoted(vell::test::paths::CMakeCommand());
+    ASSERT_EQ(run(cmake + " --install " + Quoted(vell::test::paths::BuildDirectory()) + " --component sdk --prefix "
+                  + Quoted(prefix.string())),
+              0)
+        << steps();
+    // Headers of the tests' own scaffolding (which include the test framework) stay out of the SDK.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix / "include")) {
+        const std::string path = entry.path().string();
+        EXPECT_EQ(path.find("/testing/"), std::string::npos) << path;
+        EXPECT_EQ(path.find("/tests/"), std::string::npos) << path;
+    }
+    std::string configure = cmake + " -S " + Quoted(vell::test::paths::OutsideLibrarySource()) + " -B "
+                            + Quoted(build.string()) + " -G Ninja -DCMAKE_PREFIX_PATH=" + Quoted(prefix.string())
+                            + " -DCMAKE_CXX_COMPILER=" + Quoted(vell::test::paths::CxxCompiler());
+    // The build's compiler cache serves this build too; its launcher's words become a CMake list.
+    if (std::string launcher = vell::test::paths::CompilerLauncher(); !launcher.empty()) {
+        std::replace(launcher.begin(), launcher.end(), ' ', ';');
+        configure += " -DCMAKE_CXX_COMPILER_LAUNCHER=" + Quoted(launcher);
+    }
+    ASSERT_EQ(run(configure), 0) << steps();
+    ASSERT_EQ(run(cmake + " --build " + Quoted(build.string())), 0) << steps();
+    const std::string library = (build / "OutsideComponents.so").string();
+    ASSERT_EQ(run(Quoted((prefix / "bin" / "vregsvr").string()) + " " + Quoted(library)), 0) << steps();
+
+    // {3C1E9F62-8B4D-4A57-9E0F-6D2A41B7C805}, the library's class.
+    CLSID outside = GUID_NULL;
+    ASSERT_TRUE(vell::GuidFromString("{3C1E9F62-8B4D-4A57-9E0F-6D2A41B7C805}", outside));
+    EXPECT_EQ(std::string(vell::InprocServerPath(outside)), std::filesystem::canonical(library).string());
+    {
+        Library components(outside);
+        ASSERT_EQ(components.created, S_OK);
+        EXPECT_EQ(LibraryName(components.get()), "Outside Components");
+        Library signalLibrary(CLSID_SampleSignalLibrary);
+        SignalLibraryStandIn signals(signalLibrary.get());
+
+        Component source(components.get(), "Power Source", &signals);
+        Component meter(components.get(), "Power Meter", &signals);
+        source.Parameter("Power")->SetValue(1.5);
+        source.Parameter("Samples")->SetIntegerValue(6);
+        Connect(source, "Out", meter, "In");
+        EXPECT_EQ(RunIteration({&source, &meter}), (std::vector<LONG>{CALC_RESULT_SUCCESS, CALC_RESULT_SUCCESS}));
+        EXPECT_DOUBLE_EQ(meter.Result("Total power")->GetValue(), 9.0);
+        EXPECT_EQ(Samples(source.Output("Out")), std::vector<double>(6, 1.5));
+        EndIteration({&source, &meter});
+
+        // A copy carries the settings bound to the parameters.
+        const auto copy = CloneOf(source);
+        EXPECT_EQ(*static_cast<double*>(copy->Parameter("Power")->GetValuePtr()), 1.5);
+    }
+    EXPECT_EQ(run(Quoted((prefix / "bin" / "vregsvr").string()) + " -u " + Quoted(library)), 0) << steps();
 }

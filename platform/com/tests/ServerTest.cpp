@@ -20,6 +20,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,17 @@ protected:
     {
         const std::string command = quoted(VREGSVR_PATH) + " " + arguments + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The same, with what vregsvr wrote on its standard error.
+    int runRegsvr(const std::string& arguments, std::string& said)
+    {
+        const std::filesystem::path output = m_directory / "vregsvr.err";
+        const std::string command = quoted(VREGSVR_PATH) + " " + arguments + " >/dev/null 2>" + quoted(output.string());
+        const int status = std::system(command.c_str());
+        std::ifstream in(output);
+        said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -185,6 +198,36 @@ TEST_F(ServerTest, CreationFailuresAnswerClearResults)
     EXPECT_EQ(runRegsvr(quoted(missing.GetString())), 1);
     EXPECT_EQ(runRegsvr(quoted(NOT_A_SERVER_PATH)), 1);
     EXPECT_EQ(runRegsvr(""), 2);
+}
+
+TEST_F(ServerTest, AClassBelongsToOneFileUntilItIsReplacedOnPurpose)
+{
+    registerServer();
+    const std::string live = std::filesystem::canonical(TEST_SERVER_PATH).string();
+    // A stale copy elsewhere claims the same class.
+    std::filesystem::create_directories(m_directory / "stale");
+    const std::string stale = (m_directory / "stale" / "TestServer.so").string();
+    std::filesystem::copy_file(TEST_SERVER_PATH, stale);
+
+    std::string said;
+    EXPECT_EQ(runRegsvr(quoted(stale), said), 1);
+    EXPECT_NE(said.find("registered to " + live), std::string::npos) << said;
+    EXPECT_NE(said.find("-f"), std::string::npos) << said;
+    EXPECT_EQ(std::string(vell::InprocServerPath(CLSID_TestCalculator)), live);
+
+    EXPECT_EQ(runRegsvr("-u " + quoted(stale), said), 1) << "the stale copy does not remove the live one's class";
+    EXPECT_NE(said.find("registered to " + live), std::string::npos) << said;
+    EXPECT_EQ(std::string(vell::InprocServerPath(CLSID_TestCalculator)), live);
+
+    EXPECT_EQ(runRegsvr("-f " + quoted(stale), said), 0) << said;
+    EXPECT_EQ(std::string(vell::InprocServerPath(CLSID_TestCalculator)), stale);
+
+    // A holder whose file is gone holds nothing.
+    std::filesystem::remove(stale);
+    EXPECT_EQ(runRegsvr(quoted(TEST_SERVER_PATH), said), 0) << said;
+    EXPECT_EQ(std::string(vell::InprocServerPath(CLSID_TestCalculator)), live);
+    EXPECT_EQ(runRegsvr("-u " + quoted(TEST_SERVER_PATH), said), 0) << said;
+    EXPECT_TRUE(vell::InprocServerPath(CLSID_TestCalculator).IsEmpty());
 }
 
 TEST_F(ServerTest, DispatchRefusesBadCalls)

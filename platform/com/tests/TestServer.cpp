@@ -2,6 +2,7 @@
 // an outside library would be.
 #include "platform/com/tests/TestServer.h"
 
+#include "platform/com/ClassOwnership.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/ErrorInfo.h"
@@ -150,10 +151,11 @@ VELL_SERVER_EXPORT HRESULT DllCanUnloadNow()
 
 VELL_SERVER_EXPORT HRESULT DllRegisterServer()
 {
-    return vell::RegisterClassObject(calculatorRegistration());
+    // The calculator's class is this library's alone, as a component library's object is.
+    return vell::RegisterOwnClass(calculatorRegistration());
 }
 
 VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
 {
-    return vell::UnregisterClassObject(calculatorRegistration());
+    return vell::UnregisterOwnClass(calculatorRegistration());
 }

@@ -1,6 +1,7 @@
-// What the library objects of both sample libraries share: reference counting that keeps the
-// server loaded while the object lives, the interfaces they answer, the library's name, and the
-// items answered from the library's catalogue of types.
+// The library object of a component or signal library (IExtLibrary): reference counting that keeps
+// the server loaded while the object lives, the interfaces it answers, the library's name, and the
+// items answered from the library's catalogue of types. A library derives one class from
+// LibraryObjectOf<Catalogue> and hands it to its LibraryServer (framework/LibraryServer.h).
 #pragma once
 
 #include "framework/IExtLibrary.h"
@@ -8,42 +9,45 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
 
-namespace samples {
+namespace vell {
 
-class SampleLibraryObject : public vell::ComObject<IExtLibrary> {
+class LibraryObject : public ComObject<IExtLibrary> {
 public:
-    SampleLibraryObject(vell::ServerModule& module, const char* libraryName);
-    SampleLibraryObject(const SampleLibraryObject&) = delete;
-    SampleLibraryObject& operator=(const SampleLibraryObject&) = delete;
+    LibraryObject(ServerModule& module, const char* libraryName);
+    LibraryObject(const LibraryObject&) = delete;
+    LibraryObject& operator=(const LibraryObject&) = delete;
 
     // IUnknown: IExtLibrary and IUnknown. The count starts at 0, as the class factory expects.
     HRESULT QueryInterface(REFIID riid, void** object) override;
 
-    // IExtLibrary, where both libraries answer alike.
+    // IExtLibrary, where every library answers alike. The host calls Initialize once after
+    // creating the object and Uninitialize once before its final Release; their results are not
+    // examined.
     HRESULT GetLibraryName(BSTR* name) override;
     HRESULT Reserved() override { return E_NOTIMPL; }
     HRESULT Initialize() override { return S_OK; }
     HRESULT Uninitialize() override { return S_OK; }
 
 protected:
-    ~SampleLibraryObject() override;
+    ~LibraryObject() override;
 
     // Checks the out pointer and the index against the item count; clears *object when given.
     static HRESULT CheckItemCall(LONG index, LONG count, void** object);
 
 private:
-    vell::ServerModule& m_module;
+    ServerModule& m_module;
     const char* m_libraryName;
 };
 
 // A library object whose items are the entries of a catalogue: item 1 to Catalogue::Count(). The
 // catalogue gives Entry (with Name() and the QueryInterface of the item's properties), Count(),
 // At(index), Find(name) (null for an unknown name) and Create(entry, riid, object), which makes a new
-// item of the entry's type answering `riid`.
+// item of the entry's type answering `riid`. The item order is what the library offers: keep new
+// types at the end.
 template <class Catalogue>
-class SampleLibraryOf : public SampleLibraryObject {
+class LibraryObjectOf : public LibraryObject {
 public:
-    using SampleLibraryObject::SampleLibraryObject;
+    using LibraryObject::LibraryObject;
 
     HRESULT CreateItem(LONG index, REFIID riid, void** object) override
     {
@@ -58,7 +62,7 @@ public:
         if (!object)
             return E_POINTER;
         *object = nullptr;
-        typename Catalogue::Entry* entry = Catalogue::Find(vell::StringFromBstr(name));
+        typename Catalogue::Entry* entry = Catalogue::Find(StringFromBstr(name));
         if (!entry)
             return E_INVALIDARG;
         return Catalogue::Create(*entry, riid, object);
@@ -77,7 +81,7 @@ public:
         *name = nullptr;
         if (index < 1 || index > Catalogue::Count())
             return E_INVALIDARG;
-        *name = vell::BstrFromString(Catalogue::At(index).Name());
+        *name = BstrFromString(Catalogue::At(index).Name());
         return *name ? S_OK : E_OUTOFMEMORY;
     }
     // The item's properties entry (also for IID_IUnknown).
@@ -90,4 +94,4 @@ public:
     }
 };
 
-} // namespace samples
+} // namespace vell

@@ -1,6 +1,7 @@
-// What the catalogue entries of both sample libraries share: they live as long as the library is
-// loaded (made on first use, never deleted while it is), so a reference to one holds only the
-// library's server module, and each answers its properties interface and IUnknown.
+// The base of a library's catalogue entries (IComponentProperties, ISignalProperties): they live as
+// long as the library is loaded (made on first use, never deleted while it is), so a reference to
+// one holds only the library's server module, and each answers its properties interface and
+// IUnknown. A library derives one class per kind of entry and answers its own values.
 #pragma once
 
 #include "platform/com/ComPtr.h"
@@ -8,7 +9,7 @@
 
 #include <atomic>
 
-namespace samples {
+namespace vell {
 
 template <class Properties>
 class CatalogueEntry : public Properties {
@@ -18,7 +19,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        return vell::AnswerInterface<Properties>(this, riid, object, IID_IUnknown, m_iid);
+        return AnswerInterface<Properties>(this, riid, object, IID_IUnknown, m_iid);
     }
     ULONG AddRef() override
     {
@@ -34,13 +35,13 @@ public:
 
 protected:
     // `iid` is the properties interface's identifier.
-    CatalogueEntry(vell::ServerModule& module, REFIID iid) : m_module(module), m_iid(iid) {}
+    CatalogueEntry(ServerModule& module, REFIID iid) : m_module(module), m_iid(iid) {}
     ~CatalogueEntry() = default;
 
 private:
-    vell::ServerModule& m_module;
+    ServerModule& m_module;
     REFIID m_iid;
     std::atomic<ULONG> m_refs{0};
 };
 
-} // namespace samples
+} // namespace vell

@@ -1,6 +1,6 @@
-#include "SampleIcon.h"
+#include "framework/IconBits.h"
 
-namespace samples {
+namespace vell {
 
 std::uint32_t PixelOf(COLORREF color)
 {
@@ -10,6 +10,9 @@ std::uint32_t PixelOf(COLORREF color)
 
 HICON IconFromBits(int size, const std::vector<std::uint32_t>& pixels, const std::vector<BYTE>& mask)
 {
+    const auto count = static_cast<std::size_t>(size > 0 ? size : 0);
+    if (size <= 0 || size % 8 != 0 || pixels.size() < count * count || mask.size() < count / 8 * count)
+        return nullptr;
     ICONINFO info{};
     info.fIcon = TRUE;
     info.hbmMask = CreateBitmap(size, size, 1, 1, mask.data());
@@ -23,4 +26,4 @@ HICON IconFromBits(int size, const std::vector<std::uint32_t>& pixels, const std
     return icon;
 }
 
-} // namespace samples
+} // namespace vell

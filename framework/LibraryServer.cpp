@@ -1,13 +1,14 @@
-#include "LibraryRegistration.h"
+#include "framework/LibraryServer.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
+#include "platform/com/ClassOwnership.h"
 #include "platform/com/ServerModule.h"
 
-namespace samples {
+namespace vell {
 namespace {
 
-vell::ClassRegistration ClassOf(const LibraryRegistration& library, const char* modulePath)
+ClassRegistration ClassOf(const LibraryRegistration& library, const char* modulePath)
 {
     return {library.clsid, library.libraryName, nullptr, nullptr, "Both", modulePath, nullptr, false};
 }
@@ -16,7 +17,7 @@ vell::ClassRegistration ClassOf(const LibraryRegistration& library, const char* 
 
 HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePath)
 {
-    const HRESULT registered = vell::RegisterClassObject(ClassOf(library, modulePath));
+    const HRESULT registered = RegisterOwnClass(ClassOf(library, modulePath));
     if (FAILED(registered))
         return registered;
 
@@ -25,7 +26,7 @@ HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePa
                        &list, nullptr)
         != ERROR_SUCCESS)
         return SELFREG_E_CLASS;
-    const CString clsidText = vell::GuidToString(library.clsid);
+    const CString clsidText = GuidToString(library.clsid);
     const LONG written = RegSetValueEx(list, library.libraryName, 0, REG_SZ,
                                        reinterpret_cast<const BYTE*>(clsidText.GetString()),
                                        static_cast<DWORD>(clsidText.GetLength() + 1));
@@ -35,7 +36,10 @@ HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePa
 
 HRESULT UnregisterLibrary(const LibraryRegistration& library, const char* modulePath)
 {
-    const HRESULT unregistered = vell::UnregisterClassObject(ClassOf(library, modulePath));
+    const HRESULT unregistered = UnregisterOwnClass(ClassOf(library, modulePath));
+    // The list value belongs to whichever file holds the class now.
+    if (unregistered == E_CLASS_HELD_ELSEWHERE)
+        return unregistered;
     HKEY list = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, library.listKey, 0, KEY_SET_VALUE, &list) != ERROR_SUCCESS)
         return unregistered;
@@ -46,4 +50,14 @@ HRESULT UnregisterLibrary(const LibraryRegistration& library, const char* module
     return unregistered;
 }
 
-} // namespace samples
+HRESULT LibraryGetClassObject(const LibraryServer& library, REFCLSID clsid, REFIID riid, void** object)
+{
+    return library.getClassFactory(library.module, clsid, library.registration.clsid, riid, object);
+}
+
+HRESULT LibraryCanUnloadNow(const LibraryServer& library)
+{
+    return library.module.CanUnloadNow();
+}
+
+} // namespace vell
