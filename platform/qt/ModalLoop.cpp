@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace vell {

@@ -8,6 +8,7 @@
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/View.h"
+#include "platform/qt/WinApp.h"
 #include "platform/qt/WindowObjects_p.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 namespace vell {
 namespace {
 
-struct Pane {
+struct FramePane {
     QWidget* widget = nullptr;
     // Where the keyboard goes in first: the view, which takes the focus by a click only.
     QWidget* home = nullptr;
@@ -77,8 +78,27 @@ QWidget* Neighbour(const std::vector<QWidget*>& stops, const QWidget* from, bool
     return stops[static_cast<size_t>((index + (previous ? count - 1 : 1)) % count)];
 }
 
+// Where the keyboard enters a pane: its first stop that is not a tool bar's button.
+QWidget* FirstControl(const std::vector<QWidget*>& stops)
+{
+    const auto found = std::find_if(stops.begin(), stops.end(), [](QWidget* stop) { return !stop->inherits("QToolButton"); });
+    return found != stops.end() ? *found : nullptr;
+}
+
+// A modeless dialog of the program made without an owner: it belongs to the main window's panes.
+bool IsUnownedDialog(QWidget* window)
+{
+    CWnd* dialog = window->parentWidget() == nullptr ? WindowOfWidget(window) : nullptr;
+    return dynamic_cast<CDialog*>(dialog) != nullptr && dialog->GetWidget() == window;
+}
+
+CFrameWnd* MainFrame()
+{
+    return dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+}
+
 // The top-level frame a widget belongs to: the frame's own window, a window the frame owns (a
-// floating bar, a modeless dialog) or a child of one.
+// floating bar, a modeless dialog) or a child of one; the main window for a dialog without an owner.
 CFrameWnd* FrameOf(QWidget* widget)
 {
     for (QWidget* window = widget != nullptr ? widget->window() : nullptr; window != nullptr;
@@ -86,6 +106,8 @@ CFrameWnd* FrameOf(QWidget* widget)
         auto* frame = dynamic_cast<CFrameWnd*>(WindowOfWidget(window));
         if (frame != nullptr && frame->GetWidget() == window)
             return frame;
+        if (IsUnownedDialog(window))
+            return MainFrame();
     }
     return nullptr;
 }
@@ -99,9 +121,9 @@ bool OwnedBy(QWidget* window, QWidget* frameWindow)
     return false;
 }
 
-std::vector<Pane> PanesOf(CFrameWnd& frame)
+std::vector<FramePane> PanesOf(CFrameWnd& frame)
 {
-    std::vector<Pane> panes;
+    std::vector<FramePane> panes;
     if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(&frame)) {
         if (CMDIChildWnd* child = mdi->MDIGetActive(); child != nullptr && child->GetWidget() != nullptr) {
             CView* view = child->GetActiveView();
@@ -110,22 +132,25 @@ std::vector<Pane> PanesOf(CFrameWnd& frame)
     } else if (CView* view = frame.GetActiveView(); view != nullptr && view->GetWidget() != nullptr) {
         panes.push_back({view->GetWidget(), view->GetWidget(), false});
     }
+    // A bar of buttons alone is left out: its commands have their menu items and keys.
     for (CControlBar* bar : frame.ControlBars()) {
         QWidget* widget = bar->GetWidget();
-        if (Usable(widget) && !StopsIn(widget, nullptr).empty())
+        if (Usable(widget) && FirstControl(StopsIn(widget, nullptr)) != nullptr)
             panes.push_back({widget, nullptr, false});
     }
     QWidget* frameWindow = frame.GetWidget();
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!Usable(window) || window->isModal() || !OwnedBy(window, frameWindow))
+        if (!Usable(window) || window->isModal())
             continue;
-        if (dynamic_cast<CDialog*>(WindowOfWidget(window)) != nullptr && window == WindowOfWidget(window)->GetWidget())
+        const bool ownDialog = OwnedBy(window, frameWindow) && dynamic_cast<CDialog*>(WindowOfWidget(window)) != nullptr
+                            && window == WindowOfWidget(window)->GetWidget();
+        if (ownDialog || (IsUnownedDialog(window) && &frame == MainFrame()))
             panes.push_back({window, nullptr, true});
     }
     return panes;
 }
 
-int PaneHolding(const std::vector<Pane>& panes, const QWidget* widget)
+int PaneHolding(const std::vector<FramePane>& panes, const QWidget* widget)
 {
     for (size_t index = 0; index < panes.size(); ++index) {
         if (Holds(panes[index].widget, widget))
@@ -248,7 +273,7 @@ void PaneKeys::FollowFocus(QWidget* focus)
             m_mark->hide();
         return;
     }
-    const std::vector<Pane> panes = PanesOf(*frame);
+    const std::vector<FramePane> panes = PanesOf(*frame);
     const int index = PaneHolding(panes, focus);
     if (index < 0 || panes[static_cast<size_t>(index)].ownWindow) {
         if (m_mark != nullptr)
@@ -258,15 +283,13 @@ void PaneKeys::FollowFocus(QWidget* focus)
     ShowMark(panes[static_cast<size_t>(index)].widget);
 }
 
-bool EnterPane(const Pane& pane)
+bool EnterPane(const FramePane& pane)
 {
     QWidget* target = RememberedFocus(pane.widget);
     if (target == nullptr && pane.ownWindow && Usable(pane.widget->focusWidget()))
         target = pane.widget->focusWidget();
-    if (target == nullptr) {
-        const std::vector<QWidget*> stops = StopsIn(pane.widget, pane.home);
-        target = stops.empty() ? nullptr : stops.front();
-    }
+    if (target == nullptr)
+        target = FirstControl(StopsIn(pane.widget, pane.home));
     if (target == nullptr)
         return false;
     Keys()->Arm();
@@ -278,7 +301,7 @@ bool EnterPane(const Pane& pane)
 }
 
 // The next pane (or the previous) from `current` that takes the focus.
-void MovePane(const std::vector<Pane>& panes, int current, int step)
+void MovePane(const std::vector<FramePane>& panes, int current, int step)
 {
     const int count = static_cast<int>(panes.size());
     int index = current;
@@ -302,6 +325,9 @@ bool TableHolds(CFrameWnd& frame, UINT virtualKey, BYTE modifiers)
 
 bool WantsKeyItself(QWidget* focus, const QKeyEvent& key)
 {
+    // A text of several lines takes Tab as a character, whatever it answers before a shortcut.
+    if (focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit"))
+        return true;
     QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text());
     probe.ignore();
     QCoreApplication::sendEvent(focus, &probe);
@@ -323,7 +349,7 @@ bool PaneKeys::PaneKey(QWidget* focus, const QKeyEvent& key)
     const BYTE tableModifiers = static_cast<BYTE>((shift || key.key() == Qt::Key_Backtab ? FSHIFT : 0) | (control ? FCONTROL : 0));
     if (TableHolds(*frame, virtualKey, tableModifiers))
         return false;
-    const std::vector<Pane> panes = PanesOf(*frame);
+    const std::vector<FramePane> panes = PanesOf(*frame);
     const int current = PaneHolding(panes, focus);
     const int step = shift || key.key() == Qt::Key_Backtab ? -1 : 1;
 
@@ -349,7 +375,7 @@ bool PaneKeys::PaneKey(QWidget* focus, const QKeyEvent& key)
     if (current < 0 || panes[static_cast<size_t>(current)].ownWindow || focus->window() != frame->GetWidget()
         || WantsKeyItself(focus, key))
         return false;
-    const Pane& pane = panes[static_cast<size_t>(current)];
+    const FramePane& pane = panes[static_cast<size_t>(current)];
     const std::vector<QWidget*> stops = StopsIn(pane.widget, pane.home);
     if (stops.size() < 2)
         return false;
@@ -388,7 +414,7 @@ bool FocusPane(CWnd& pane)
     CFrameWnd* frame = FrameOf(widget);
     if (widget == nullptr || frame == nullptr || !Usable(widget))
         return false;
-    for (const Pane& each : PanesOf(*frame)) {
+    for (const FramePane& each : PanesOf(*frame)) {
         if (each.widget == widget)
             return EnterPane(each);
     }

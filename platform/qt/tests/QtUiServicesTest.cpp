@@ -183,28 +183,30 @@ TEST_F(QtUiServicesTest, EveryModalLoopGivesTheKeyboardBackWhereItWas)
         const char* name;
         std::function<void()> run;
     };
-    const auto escapeFromActive = [] {
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
-                                                                 : QApplication::activeModalWidget();
-        QTest::keyClick(target, Qt::Key_Escape);
+    // Where the keyboard's input goes in the dialog.
+    const auto escape = [](QDialog& dialog) {
+        QTest::keyClick(dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
     };
     const Row rows[] = {
         {"message box",
          [&] {
-             ModalDriver<QMessageBox> driver([&](QMessageBox&) { escapeFromActive(); });
+             ModalDriver<QMessageBox> driver([&](QMessageBox& box) { escape(box); });
              MessageBox(nullptr, "Delete this monitor?", "Vellichord", MB_OKCANCEL);
+             EXPECT_TRUE(driver.Acted());
          }},
         {"file dialog",
          [&] {
-             ModalDriver<QFileDialog> driver([&](QFileDialog&) { escapeFromActive(); });
+             ModalDriver<QFileDialog> driver([&](QFileDialog& dialog) { escape(dialog); });
              CFileDialog open(TRUE);
-             open.DoModal();
+             EXPECT_EQ(open.DoModal(), IDCANCEL);
+             EXPECT_TRUE(driver.Acted());
          }},
         {"colour dialog",
          [&] {
-             ModalDriver<QColorDialog> driver([&](QColorDialog&) { escapeFromActive(); });
+             ModalDriver<QColorDialog> driver([&](QColorDialog& dialog) { escape(dialog); });
              CColorDialog colour(RGB(10, 20, 30));
-             colour.DoModal();
+             EXPECT_EQ(colour.DoModal(), IDCANCEL);
+             EXPECT_TRUE(driver.Acted());
          }},
         {"popup menu",
          [&] {
