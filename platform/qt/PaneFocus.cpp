@@ -325,8 +325,12 @@ bool TableHolds(CFrameWnd& frame, UINT virtualKey, BYTE modifiers)
 
 bool WantsKeyItself(QWidget* focus, const QKeyEvent& key)
 {
-    // A text of several lines takes Tab as a character, whatever it answers before a shortcut.
+    // A text of several lines takes Tab as a character, whatever it answers before a shortcut; a
+    // window that asks for Tab (a graph control's own Tab key) keeps it.
     if (focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit"))
+        return true;
+    if (CWnd* window = WindowOfWidget(focus);
+        window != nullptr && (window->SendMessage(WM_GETDLGCODE, 0, 0) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0)
         return true;
     QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text());
     probe.ignore();
