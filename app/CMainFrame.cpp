@@ -21,6 +21,7 @@
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/Help.h"
+#include "platform/qt/PaneFocus.h"
 #include "platform/qt/SECToolBarCustomize.h"
 #include "platform/qt/WinApp.h"
 
@@ -555,8 +556,18 @@ void CMainFrame::OnUpdateToggleToolBar(CCmdUI* pCmdUI)
 void CMainFrame::OnToggleDockingWindow(UINT nID)
 {
     CControlBar* bar = BarOfCommand(nID);
-    if (bar != nullptr && bar->GetSafeHwnd() != nullptr)
-        ShowControlBar(bar, !bar->IsVisible(), FALSE);
+    if (bar == nullptr || bar->GetSafeHwnd() == nullptr)
+        return;
+    const bool show = !bar->IsVisible();
+    bool heldFocus = false;
+    for (CWnd* window = CWnd::GetFocus(); window != nullptr && !heldFocus; window = window->GetParent())
+        heldFocus = window == bar;
+    ShowControlBar(bar, show ? TRUE : FALSE, FALSE);
+    // The keyboard goes to the bar the user asked for, and back to the project when its bar goes.
+    if (show)
+        vell::FocusPane(*bar);
+    else if (CMDIChildWnd* project = MDIGetActive(); heldFocus && project != nullptr)
+        vell::FocusPane(*project);
 }
 
 void CMainFrame::OnUpdateToggleDockingWindow(CCmdUI* pCmdUI)

@@ -24,9 +24,11 @@
 #include "model/CDS_UserOptimization.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/Accelerators.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/Wait.h"
 
@@ -39,7 +41,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QComboBox>
 
 #include <algorithm>
 #include <filesystem>
@@ -822,6 +827,253 @@ TEST_F(KeyTablesTest, FileCloseIsEnabledWhileAProjectIsOpen)
     EXPECT_FALSE(Update(ID_FILE_CLOSE).enabled);
     OpenProject();
     EXPECT_TRUE(Update(ID_FILE_CLOSE).enabled);
+}
+
+// ---- Between the project window, the bars, the dialogs and the projects by keys.
+
+class PaneKeysTest : public KeyTablesTest {
+protected:
+    // The part of the main window that holds the keyboard, by name.
+    std::string PaneWithFocus()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr)
+            return "none";
+        const std::pair<const char*, CWnd*> panes[] = {
+            {"layout", m_view},
+            {"browser", m_frame->GetProjectBrowserBar()},
+            {"library", m_frame->GetComponentListBar()},
+            {"groups", m_frame->GetParameterGroupWindow()},
+            {"output", m_frame->GetOutputWindow()},
+            {"overview", m_frame->GetOverviewBar()},
+            {"design version bar", m_frame->GetControlBar(CMainFrame::IDW_DESIGN_VERSION)},
+            {"calculation dialog", CWnd::FromHandle(m_project->GetCalculationScheduler()->GetDialogHwnd())},
+        };
+        for (const auto& [name, window] : panes) {
+            QWidget* widget = window != nullptr ? window->GetWidget() : nullptr;
+            if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus)))
+                return name;
+        }
+        return "elsewhere";
+    }
+    static QWidget* Mark()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* mark = window->findChild<QWidget*>("PaneFocusMark"); mark != nullptr && mark->isVisible())
+                return mark;
+        }
+        return nullptr;
+    }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        vell::test::PressKey(key, modifiers);
+        ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    }
+};
+
+TEST_F(PaneKeysTest, F6AndShiftF6GoRoundTheProjectWindowAndTheShownBarsWithAMark)
+{
+    OpenProject();
+    Press(ViewWidget(), Qt::Key_F6);
+    std::vector<std::string> visited{PaneWithFocus()};
+    for (int press = 0; press < 12 && visited.back() != "layout"; ++press) {
+        QWidget* mark = Mark();
+        ASSERT_NE(mark, nullptr) << visited.back() << " shows no mark";
+        EXPECT_TRUE(mark->parentWidget()->isAncestorOf(QApplication::focusWidget())) << visited.back();
+        Key(Qt::Key_F6);
+        visited.push_back(PaneWithFocus());
+    }
+    ASSERT_EQ(visited.back(), "layout") << "F6 comes round to the project window";
+    for (const char* bar : {"browser", "library", "groups", "design version bar"})
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), std::string(bar)), 1) << bar;
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), std::string("elsewhere")), 0);
+
+    // Back the same way, round the start.
+    Key(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(PaneWithFocus(), visited[visited.size() - 2]);
+    Key(Qt::Key_F6);
+    EXPECT_EQ(PaneWithFocus(), "layout");
+    // The mouse takes the mark away.
+    vell::test::Click(ViewWidget(), At(CPoint(300, 300)));
+    EXPECT_EQ(Mark(), nullptr);
+}
+
+TEST_F(PaneKeysTest, ABarShownByItsKeyTakesTheKeyboardAndHidingItGivesItBack)
+{
+    OpenProject();
+    Press(ViewWidget(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_FALSE(m_frame->GetProjectBrowserBar()->IsVisible());
+    EXPECT_EQ(PaneWithFocus(), "layout");
+    Key(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(m_frame->GetProjectBrowserBar()->IsVisible());
+    EXPECT_EQ(PaneWithFocus(), "browser");
+    EXPECT_NE(Mark(), nullptr);
+    Key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_FALSE(m_frame->GetProjectBrowserBar()->IsVisible());
+    EXPECT_EQ(PaneWithFocus(), "layout");
+}
+
+// The project window's tabs are one Tab away from the layout, the tool bar's combo boxes one F6:
+// keys no table gives another command.
+TEST_F(PaneKeysTest, TabReachesTheProjectWindowsTabsAndF6TheDesignVersionCombo)
+{
+    OpenProject();
+    auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    const auto outerRow = [] {
+        auto* row = qobject_cast<QTabBar*>(QApplication::focusWidget());
+        return row != nullptr && row->count() > 1 && row->tabText(1).contains("Parameter Sweeps") ? row : nullptr;
+    };
+    Press(ViewWidget(), Qt::Key_Tab);
+    for (int press = 0; press < 4 && outerRow() == nullptr; ++press)
+        Key(Qt::Key_Tab);
+    QTabBar* row = outerRow();
+    ASSERT_NE(row, nullptr) << "Tab did not reach the project window's tabs";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(row->currentIndex(), 1);
+    EXPECT_FALSE(child->IsLayoutTabActive());
+    EXPECT_TRUE(row->hasFocus()) << "the row keeps the keyboard as the page changes";
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(child->IsLayoutTabActive());
+
+    // Back on the first version by keys after a duplicate.
+    m_frame->SendMessage(WM_COMMAND, ID_DUPLICATE_DESIGN_VERSION);
+    ASSERT_EQ(m_project->GetDesignVersionMgr()->GetCount(), 2);
+    ASSERT_EQ(m_project->GetCurrentDesignVersion()->GetName(), CString("Version 2"));
+    Press(ViewWidget(), Qt::Key_F6);
+    for (int press = 0; press < 10 && PaneWithFocus() != "design version bar"; ++press)
+        Key(Qt::Key_F6);
+    ASSERT_EQ(PaneWithFocus(), "design version bar");
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->currentText(), QString("Version 2"));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(m_project->GetCurrentDesignVersion()->GetName(), CString("Version 1"));
+}
+
+TEST_F(PaneKeysTest, TheWindowMenuListsTheProjectsAndCtrlF6GoesBetweenThem)
+{
+    OpenProject();
+    CMDIChildWnd* first = m_frame->MDIGetActive();
+    ASSERT_NE(m_template->OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* second = m_frame->MDIGetActive();
+    ASSERT_NE(second, first);
+
+    QAction* title = vell::test::MenuItemTitled(m_frame->MenuBar()->actions(), "&Window");
+    ASSERT_TRUE(title != nullptr && title->menu() != nullptr);
+    QMenu& menu = *title->menu();
+    Q_EMIT menu.aboutToShow();
+    std::vector<QString> listed;
+    std::vector<QAction*> items;
+    for (QAction* item : menu.actions()) {
+        if (item->data().toUInt() < 0xFF00)
+            continue;
+        listed.push_back(item->text() + (item->isChecked() ? " *" : ""));
+        items.push_back(item);
+    }
+    CString firstTitle, secondTitle;
+    first->GetWindowText(firstTitle);
+    second->GetWindowText(secondTitle);
+    EXPECT_EQ(listed, (std::vector<QString>{"&1 " + vell::ToQString(firstTitle), "&2 " + vell::ToQString(secondTitle) + " *"}));
+    ASSERT_EQ(items.size(), 2u);
+    items[0]->trigger();
+    EXPECT_EQ(m_frame->MDIGetActive(), first);
+    EXPECT_TRUE(first->GetWidget()->isAncestorOf(QApplication::focusWidget())) << "the keyboard goes with it";
+
+    Key(Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(m_frame->MDIGetActive(), second);
+    EXPECT_TRUE(second->GetWidget()->isAncestorOf(QApplication::focusWidget()));
+    Key(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_frame->MDIGetActive(), first);
+    EXPECT_TRUE(first->GetWidget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(PaneKeysTest, TheCalculationDialogIsReachedByKeysStartIncluded)
+{
+    OpenProject();
+    PressInLayout(Qt::Key_F5, Qt::ControlModifier);
+    CWnd* dialog = CWnd::FromHandle(m_project->GetCalculationScheduler()->GetDialogHwnd());
+    ASSERT_TRUE(dialog != nullptr && dialog->IsWindowVisible());
+    // The layout holds the keyboard as the command leaves it (the offscreen platform, unlike an X
+    // server without a window manager, activates a window that shows).
+    Press(ViewWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    ASSERT_EQ(PaneWithFocus(), "calculation dialog");
+    QWidget* start = vell::test::ControlWidgetOf(*dialog, CUID_CalculationDlg::IDC_START);
+    ASSERT_NE(start, nullptr);
+    for (int press = 0; press < 20 && QApplication::focusWidget() != start; ++press)
+        Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), start) << "Tab does not reach Start";
+    // Start writes the run's first line into the cleared output.
+    CListBox& output = m_frame->GetOutputWindow()->m_ctlOutput;
+    ASSERT_EQ(output.GetCount(), 0);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(WaitUntil([&output] { return output.GetCount() > 0; })) << "Space on Start started nothing";
+    m_project->GetCalculationScheduler()->HideDialog();
+}
+
+// While the Customize sheet runs, no key of the main window's or the project window's tables runs
+// behind it, though the sheet leaves the frame enabled for its drags.
+TEST_F(PaneKeysTest, NoKeyOfTheWindowsBehindTheCustomizeSheetChangesTheProject)
+{
+    OpenProject();
+    const int iteration = Iteration();
+    const int components = Sheet().GetCount();
+    const size_t projects = m_frame->MDIChildren().size();
+    std::vector<bool> barsShown;
+    for (CControlBar* bar : m_frame->ControlBars())
+        barsShown.push_back(bar->IsVisible() != FALSE);
+
+    std::vector<ACCEL> keys;
+    for (UINT table : {IDR_MAINFRAME, IDR_VELLICTYPE}) {
+        const auto* resource = reinterpret_cast<const vell::AcceleratorResource*>(LoadAccelerators(nullptr, table));
+        ASSERT_NE(resource, nullptr);
+        keys.insert(keys.end(), resource->Entries().begin(), resource->Entries().end());
+    }
+    bool pressed = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* sheet = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowTitle() == "Customize")
+                sheet = window;
+        }
+        if (sheet == nullptr || pressed)
+            return;
+        pressed = true;
+        for (const ACCEL& accel : keys) {
+            Qt::KeyboardModifiers modifiers;
+            if (accel.fVirt & FCONTROL)
+                modifiers |= Qt::ControlModifier;
+            if (accel.fVirt & FSHIFT)
+                modifiers |= Qt::ShiftModifier;
+            if (accel.fVirt & FALT)
+                modifiers |= Qt::AltModifier;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr && focus->window() == sheet ? focus : sheet,
+                            static_cast<Qt::Key>(vell::QtKeyFromVirtualKey(accel.key)), modifiers);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && focus->window() == sheet ? focus : sheet, Qt::Key_Escape);
+    });
+    driver.start(0);
+    ChooseMenuItem("&Tools", ID_VIEW_CUSTOMIZE);
+    driver.stop();
+    ASSERT_TRUE(pressed) << "the sheet did not show";
+
+    EXPECT_EQ(Iteration(), iteration);
+    EXPECT_EQ(Sheet().GetCount(), components);
+    EXPECT_TRUE(Listed(m_laser));
+    EXPECT_FALSE(m_project->IsModified());
+    EXPECT_EQ(m_frame->MDIChildren().size(), projects);
+    EXPECT_EQ(m_totalAsked, 0);
+    EXPECT_TRUE(m_dialogs->FileRequests().empty());
+    EXPECT_TRUE(m_dialogs->PrintRequests().empty());
+    std::vector<bool> barsAfter;
+    for (CControlBar* bar : m_frame->ControlBars())
+        barsAfter.push_back(bar->IsVisible() != FALSE);
+    EXPECT_EQ(barsAfter, barsShown);
+    CWnd* calculation = CWnd::FromHandle(m_project->GetCalculationScheduler()->GetDialogHwnd());
+    EXPECT_TRUE(calculation == nullptr || !calculation->IsWindowVisible()) << "Ctrl+F5 ran behind the sheet";
 }
 
 } // namespace

@@ -24,13 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QTableView>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,5 +314,81 @@ std::vector<EndingCase> AllEndingCases()
 
 INSTANTIATE_TEST_SUITE_P(EndedWithAnOpenCellEditor, ParameterDialogEndingsTest, ::testing::ValuesIn(AllEndingCases()),
                          EndingCaseName);
+
+// The design version's parameters by keys alone: Tab goes round every control once, a grid or a
+// list being one stop, and the parameter grid is edited as grids are.
+class ParameterDialogKeysTest : public vell::test::mainframe::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        OpenProject(IDR_VELLICTYPE);
+    }
+};
+
+TEST_F(ParameterDialogKeysTest, TabGoesRoundEachControlOnceAndTheGridIsEditedByKeys)
+{
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        vell::test::PressKey(pressed, modifiers);
+    };
+    vell::test::DialogDriver driver([&](CDialog& dialog) {
+        QWidget* start = focus();
+        ASSERT_NE(start, nullptr);
+        std::vector<QWidget*> stops{start};
+        for (int press = 0; press < 60; ++press) {
+            key(Qt::Key_Tab);
+            if (focus() == start)
+                break;
+            stops.push_back(focus());
+        }
+        ASSERT_EQ(focus(), start) << "Tab does not come round";
+        EXPECT_EQ(std::set<QWidget*>(stops.begin(), stops.end()).size(), stops.size()) << "a control is visited twice";
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focus(), stops.back()) << "Shift+Tab goes back";
+
+        const ParameterCell found = FindParameterCell(dialog, "Sequence length");
+        ASSERT_NE(found.grid, nullptr);
+        QTableView* table = vell::test::GridTable(*found.grid);
+        EXPECT_EQ(std::count(stops.begin(), stops.end(), table), 1) << "the grid is one stop of the round";
+        for (int press = 0; press < 60 && focus() != table; ++press)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focus(), table);
+
+        // The arrows move the current cell to the parameter's value.
+        ROWCOL row = 0;
+        ROWCOL col = 0;
+        for (int press = 0; press < 60; ++press) {
+            found.grid->GetCurrentCell(row, col);
+            if (row == found.row && col == CUIC_ComponentGrid::ColValue)
+                break;
+            key(row != found.row ? (row < found.row ? Qt::Key_Down : Qt::Key_Up)
+                                 : (col < CUIC_ComponentGrid::ColValue ? Qt::Key_Right : Qt::Key_Left));
+        }
+        ASSERT_EQ(row, found.row);
+        ASSERT_EQ(col, static_cast<ROWCOL>(CUIC_ComponentGrid::ColValue));
+        const auto shown = [&] { return std::string(found.grid->GetValueRowCol(found.row, col).GetString()); };
+
+        // A typed character starts the edit and Return commits it; F2 starts one too and Escape
+        // drops it; neither ends the dialog.
+        vell::test::TypeText("512");
+        ASSERT_TRUE(found.grid->IsActiveCurrentCell()) << "typing opened no editor";
+        key(Qt::Key_Return);
+        EXPECT_FALSE(found.grid->IsActiveCurrentCell());
+        EXPECT_EQ(shown(), "512");
+        key(Qt::Key_F2);
+        ASSERT_TRUE(found.grid->IsActiveCurrentCell()) << "F2 opened no editor";
+        vell::test::TypeText("9");
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(found.grid->IsActiveCurrentCell());
+        EXPECT_EQ(shown(), "512");
+        ASSERT_TRUE(dialog.GetWidget()->isVisible());
+        key(Qt::Key_Tab);
+        EXPECT_NE(focus(), table) << "Tab leaves the grid";
+        key(Qt::Key_Escape);
+    });
+    vell::test::mainframe::ClickMenuBarItem(*m_frame, "&DesignVersion", ID_DESIGN_VERSION_PARAMETERS);
+    EXPECT_TRUE(driver.Acted());
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/qt/Help.h"
 #include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/OleControl.h"
+#include "platform/qt/PaneFocus.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/WinApp.h"
@@ -103,20 +104,15 @@ void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size)
 INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
                  QEventLoop*& modalLoop, const int& modalResult, bool leaveOwnerEnabled)
 {
-    vell::EndMouseCaptureForModalLoop();
-    // Where the activation goes back to when the dialog ends: the owner, or without one the window
-    // that was active before, as the system would pick it; and the focus to where it was, before
-    // disabling the owner took it away.
-    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
-    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     CWnd* owner = parent ? TopLevelOf(parent) : AfxGetMainWnd();
     const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
+    // An owner left enabled still waits: its keys are not its commands while the dialog runs.
+    ModalLoopScope loopScope(leaveOwnerEnabled && owner ? owner->GetWidget() : nullptr);
     const bool disableOwner = owner && owner->IsWindowEnabled() && !leaveOwnerEnabled;
     if (disableOwner)
         owner->EnableWindow(FALSE);
 
     INT_PTR result = -1;
-    bool endedActive = false;
     if (make(owner)) {
         QWidget* widget = dialog.GetWidget();
         // The owner's widget is the dialog's Qt parent, so disabling the owner disabled it too.
@@ -131,22 +127,17 @@ INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owne
             modalLoop = nullptr;
         }
         result = modalResult;
-        if (dialog.GetWidget()) {
-            endedActive = dialog.GetWidget()->isActiveWindow();
+        if (dialog.GetWidget())
             dialog.GetWidget()->hide();
-        }
     }
     const bool ownerLives = owner && CWnd::FromHandle(ownerHandle) == owner;
     if (disableOwner && ownerLives)
         owner->EnableWindow(TRUE);
-    // The keys the user types next go where they went before the dialog.
-    QWidget* reactivated = ownerLives ? owner->GetWidget() : activeBefore.data();
-    if (endedActive && reactivated && reactivated->isVisible()) {
-        reactivated->window()->activateWindow();
-        if (focusBefore && focusBefore->window() == reactivated->window() && focusBefore->isVisible()
-            && focusBefore->isEnabled())
-            focusBefore->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    // The activation goes back to the owner, as the system would pick it; without one to the window
+    // active before.
+    if (ownerLives)
+        loopScope.ReturnTo(owner->GetWidget());
+    loopScope.End();
     if (dialog.GetSafeHwnd())
         dialog.DestroyWindow();
     return result;
@@ -391,10 +382,11 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     case VK_TAB:
         if (code & DLGC_WANTTAB)
             break;
-        if (GetKeyState(VK_SHIFT) < 0)
-            PrevDlgCtrl();
-        else
-            NextDlgCtrl();
+        // The way Qt's own controls pass Tab on, so that the order is one whatever has the focus:
+        // into the controls of a tab window or a group, each once, and round the end.
+        if (const bool back = GetKeyState(VK_SHIFT) < 0;
+            QWidget* next = vell::NextTabStop(GetWidget(), QApplication::focusWidget(), back))
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return TRUE;
     default:
         break;

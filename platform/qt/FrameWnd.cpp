@@ -8,6 +8,8 @@
 #include "platform/qt/Document.h"
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/HandlerTable_p.h"
+#include "platform/qt/ModalLoop_p.h"
+#include "platform/qt/PaneFocus.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StatusBar.h"
@@ -289,6 +291,7 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // A press on a part that takes no focus (the menu bar, a tool bar's button) leaves the focus
     // where it is, rather than giving it to the frame that holds the part.
     GetWidget()->setFocusPolicy(Qt::NoFocus);
+    vell::InstallPaneKeys();
     m_parts->menuBar = new QMenuBar(GetWidget());
     m_parts->menuBar->setNativeMenuBar(false);
     m_parts->menuBar->hide();
@@ -888,9 +891,9 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
     if (vell::FocusedWidgetTakesKey(*pMsg))
         return FALSE;
     // Every frame's keys become commands of the top-level frame, which routes them on; while a
-    // modal dialog has disabled it, the keys pressed in the dialog are the dialog's.
+    // modal loop has disabled it or keeps it waiting, the keys pressed in the dialog are the dialog's.
     CFrameWnd* top = GetTopLevelFrame();
-    if (top && !top->IsWindowEnabled())
+    if (top && (!top->IsWindowEnabled() || vell::WaitsForModalLoop(top->GetWidget())))
         return FALSE;
     return TranslateAccelerator(top ? top->m_hWnd : m_hWnd, m_hAccelTable, pMsg) ? TRUE : FALSE;
 }

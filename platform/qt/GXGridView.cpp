@@ -1635,6 +1635,8 @@ QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
     state.view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     state.view->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Tab leaves the grid for the next control, as the arrows move the current cell.
+    state.view->setTabKeyNavigation(false);
     state.view->setWordWrap(true);
     state.view->setCornerButtonEnabled(false);
     if (auto* corner = state.view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
@@ -200,9 +201,21 @@ void HelpWindow::ShowTopic(const QString& folder, const QString& topic, QWidget*
             resize(placed.size() - frame);
         }
     }
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this)
+        m_cameFrom = active;
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || !isActiveWindow())
+        return;
+    // Without a window manager nobody else gives the keyboard back once this window goes.
+    if (m_cameFrom && m_cameFrom->isVisible() && m_cameFrom->isEnabled())
+        m_cameFrom->activateWindow();
 }
 
 QString HelpWindow::CurrentTopic() const

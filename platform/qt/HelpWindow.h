@@ -34,6 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window the user asked for help from gets the keyboard back.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     HelpWindow();
@@ -46,6 +48,7 @@ private:
     QToolButton* m_contents = nullptr;
     QString m_folder;
     QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_cameFrom;
 };
 
 } // namespace vell

@@ -4,11 +4,16 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/MDIChildWnd.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/PaneFocus.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -44,6 +49,85 @@ protected:
 private:
     CMDIFrameWnd* m_frame;
 };
+
+namespace {
+
+// The ids of the Window menu's list of child frames, as the class library numbers them.
+constexpr UINT kFirstChildItem = 0xFF00;
+constexpr char kChildItem[] = "vellChildListItem";
+constexpr char kChildListWatched[] = "vellChildListWatched";
+
+// The Window menu is the popup that holds the arranging commands.
+bool IsWindowMenu(const QMenu& menu)
+{
+    for (const QAction* item : menu.actions()) {
+        switch (item->data().toUInt()) {
+        case ID_WINDOW_NEW:
+        case ID_WINDOW_ARRANGE:
+        case ID_WINDOW_CASCADE:
+        case ID_WINDOW_TILE_HORZ:
+        case ID_WINDOW_TILE_VERT:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Below the menu's own items: a separator and "&1 title", "&2 title", ... for the child frames in
+// the order they were made, the active one checked; choosing one activates it with the keyboard.
+void ListChildFrames(QMenu& menu, HWND frameHandle)
+{
+    for (QAction* item : menu.actions()) {
+        if (item->property(kChildItem).toBool()) {
+            menu.removeAction(item);
+            delete item;
+        }
+    }
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(frameHandle));
+    if (frame == nullptr || frame->MDIChildren().empty())
+        return;
+    menu.addSeparator()->setProperty(kChildItem, true);
+    UINT number = 1;
+    for (CMDIChildWnd* child : frame->MDIChildren()) {
+        CString title;
+        child->GetWindowText(title);
+        QAction* item = menu.addAction(QStringLiteral("&%1 %2").arg(number).arg(ToQString(title)));
+        item->setProperty(kChildItem, true);
+        item->setData(kFirstChildItem + number - 1);
+        item->setCheckable(true);
+        item->setChecked(child == frame->MDIGetActive());
+        const HWND childHandle = child->GetSafeHwnd();
+        QObject::connect(item, &QAction::triggered, item, [frameHandle, childHandle] {
+            auto* owner = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(frameHandle));
+            CWnd* chosen = CWnd::FromHandle(childHandle);
+            if (owner == nullptr || chosen == nullptr)
+                return;
+            owner->MDIActivate(chosen);
+            FocusPane(*chosen);
+        });
+        ++number;
+    }
+}
+
+void WatchWindowMenu(CMenu* menu, HWND frameHandle)
+{
+    QMenu* root = menu != nullptr ? menu->GetQMenu() : nullptr;
+    if (root == nullptr)
+        return;
+    for (QAction* title : root->actions()) {
+        QMenu* popup = title->menu();
+        if (popup == nullptr || popup->property(kChildListWatched).toBool() || !IsWindowMenu(*popup))
+            continue;
+        popup->setProperty(kChildListWatched, true);
+        // The menu may outlive the frame (a document template's shared menu): the frame is looked up.
+        QObject::connect(popup, &QMenu::aboutToShow, popup,
+                         [popup, frameHandle] { ListChildFrames(*popup, frameHandle); });
+    }
+}
+
+} // namespace
 
 } // namespace vell
 
@@ -241,6 +325,7 @@ void CMDIFrameWnd::ChildActivated(CMDIChildWnd* pChild)
     CMenu* menu = pChild && pChild->GetSharedMenu() ? pChild->GetSharedMenu() : GetDefaultMenu();
     if (menu != GetMenu())
         SetMenu(menu);
+    WatchWindowMenu(GetMenu(), m_hWnd);
     OnUpdateFrameTitle(TRUE);
 }
 

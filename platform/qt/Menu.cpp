@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 
 namespace vell {
@@ -545,8 +546,10 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
     if (!menu)
         return FALSE;
     // The menu takes the mouse while it tracks: a window that held the capture (a press that opened
-    // the menu) loses it, so a dialog the chosen command opens gets the clicks.
-    vell::EndMouseCaptureForModalLoop();
+    // the menu) loses it, so a dialog the chosen command opens gets the clicks. A platform that makes
+    // the popup the active window (the offscreen one) leaves none active once it closes; the window
+    // it came from gets the activation back, so that the keys typed next go where they went before.
+    std::optional<vell::ModalLoopScope> loopScope(std::in_place);
     if (!(nFlags & TPM_NONOTIFY) && hOwner)
         SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), MAKELPARAM(0, FALSE));
 
@@ -586,14 +589,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
             menu->hide();
         }));
     }
-    // A platform that makes the popup the active window (the offscreen one) leaves none active once
-    // it closes; the window it came from gets the activation back, so that the keys typed next go
-    // where they went before the menu.
-    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     QAction* answered = menu->exec(at);
-    const QWidget* activeAfter = QApplication::activeWindow();
-    if (activeBefore && activeBefore->isVisible() && (!activeAfter || !activeAfter->isVisible()))
-        activeBefore->activateWindow();
+    loopScope.reset();
     for (const QMetaObject::Connection& connection : connections)
         QObject::disconnect(connection);
     if (!chosen)

@@ -184,7 +184,7 @@ void RunPrintPreview(QWidget* parent, const CString& title, const RenderPagesFun
     preview.setWindowTitle(ToQString(title));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&render](QPrinter* pages) { render(*pages); });
-    EndMouseCaptureForModalLoop();
+    ModalLoopScope loopScope;
     preview.exec();
 }
 

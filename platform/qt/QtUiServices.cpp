@@ -82,7 +82,7 @@ constexpr ButtonOfAnswer kButtons[] = {
 
 int ExecModal(QDialog& dialog)
 {
-    EndMouseCaptureForModalLoop();
+    ModalLoopScope loopScope;
     return dialog.exec();
 }
 

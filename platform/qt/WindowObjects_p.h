@@ -3,6 +3,8 @@
 
 #include "platform/qt/Wnd.h"
 
+class QWidget;
+
 namespace vell {
 
 // A new object of the class, or null, with nothing left over, when the class makes no window.
@@ -14,5 +16,8 @@ inline CWnd* NewWindowObject(CRuntimeClass* windowClass)
         delete made;
     return window;
 }
+
+// The window whose widget is `widget` or holds it; null for widgets outside every window.
+CWnd* WindowOfWidget(QWidget* widget);
 
 } // namespace vell

@@ -15,6 +15,7 @@
 #include "platform/qt/FlagBits_p.h"
 #include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/ModalLoop_p.h"
+#include "platform/qt/WindowObjects_p.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/NonClient_p.h"
@@ -344,6 +345,11 @@ void WndWidget::paintEvent(QPaintEvent* event)
         CRect(0, 0, client.cx + m_owner->m_nonClientRight, client.cy + m_owner->m_nonClientBottom));
     painter.setClipRect(inside & exposed);
     painter.drawImage(inside.topLeft(), m_owner->BackBuffer());
+}
+
+CWnd* WindowOfWidget(QWidget* widget)
+{
+    return FromWidget(widget);
 }
 
 } // namespace vell

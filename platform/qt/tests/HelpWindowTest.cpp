@@ -1,5 +1,6 @@
 // The help window: pages found by topic in their folder, one window for every request, and the
 // contents wherever a page is missing.
+#include "platform/base/tests/Deadline.h"
 #include "platform/qt/CommandTable.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/HelpWindow.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -139,6 +141,23 @@ TEST_F(HelpWindowTest, EscClosesTheWindow)
     window->Browser()->setFocus();
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
+
+// Closed by Esc, the help gives the keyboard back to the window it was asked from, which nothing else
+// does without a window manager.
+TEST_F(HelpWindowTest, ClosingGivesTheKeyboardBackToTheWindowItWasAskedFrom)
+{
+    QWidget asker;
+    auto* edit = new QLineEdit(&asker);
+    asker.show();
+    asker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&asker));
+    edit->setFocus();
+    vell::ShowHelpTopic("alpha");
+    QPointer<vell::HelpWindow> window = &Shown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->Browser(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, vell::test::DeadlineMs(10000)));
 }
 
 // F1 in a context menu shows the highlighted item's page, its row found through the registered

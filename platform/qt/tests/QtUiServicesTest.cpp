@@ -7,7 +7,9 @@
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Menu.h"
 #include "platform/qt/Static.h"
+#include "platform/qt/testing/Wait.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
 #include "platform/qt/tests/PrintDialogChoice.h"
@@ -24,12 +26,16 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -155,6 +161,74 @@ TEST_F(QtUiServicesTest, MessageBoxShowsTheFlagsAndAnswersTheButtonPressed)
         EXPECT_EQ(shownIcon, row.icon) << row.name;
         EXPECT_EQ(shownButtons, QString(row.buttons)) << row.name;
         EXPECT_EQ(shownDefault, QString(row.defaultButton)) << row.name;
+    }
+}
+
+// Every modal loop gives the keyboard back to the control that had it. Nothing else would: the
+// offscreen platform, like an X server without a window manager, leaves no window active once the
+// loop's window goes.
+TEST_F(QtUiServicesTest, EveryModalLoopGivesTheKeyboardBackWhereItWas)
+{
+    QWidget window;
+    window.resize(240, 120);
+    auto* first = new QLineEdit(&window);
+    auto* typedInto = new QLineEdit(&window);
+    typedInto->move(0, 60);
+    first->show();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+    };
+    // Where the keyboard's input goes in the dialog.
+    const auto escape = [](QDialog& dialog) {
+        QTest::keyClick(dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
+    };
+    const Row rows[] = {
+        {"message box",
+         [&] {
+             ModalDriver<QMessageBox> driver([&](QMessageBox& box) { escape(box); });
+             MessageBox(nullptr, "Delete this monitor?", "Vellichord", MB_OKCANCEL);
+             EXPECT_TRUE(driver.Acted());
+         }},
+        {"file dialog",
+         [&] {
+             ModalDriver<QFileDialog> driver([&](QFileDialog& dialog) { escape(dialog); });
+             CFileDialog open(TRUE);
+             EXPECT_EQ(open.DoModal(), IDCANCEL);
+             EXPECT_TRUE(driver.Acted());
+         }},
+        {"colour dialog",
+         [&] {
+             ModalDriver<QColorDialog> driver([&](QColorDialog& dialog) { escape(dialog); });
+             CColorDialog colour(RGB(10, 20, 30));
+             EXPECT_EQ(colour.DoModal(), IDCANCEL);
+             EXPECT_TRUE(driver.Acted());
+         }},
+        {"popup menu",
+         [&] {
+             CMenu popup;
+             ASSERT_TRUE(popup.CreatePopupMenu());
+             popup.AppendMenu(MF_STRING, 100, "Item");
+             QTimer closer;
+             QObject::connect(&closer, &QTimer::timeout, [] {
+                 if (QWidget* shown = QApplication::activePopupWidget())
+                     QTest::keyClick(shown, Qt::Key_Escape);
+             });
+             closer.start(0);
+             popup.TrackPopupMenu(TPM_RETURNCMD, 10, 10, HWND{});
+         }},
+    };
+    for (const Row& row : rows) {
+        typedInto->setFocus();
+        ASSERT_TRUE(vell::test::WaitUntil([&] { return typedInto->hasFocus(); }));
+        row.run();
+        EXPECT_TRUE(vell::test::WaitUntil([&] {
+            return QApplication::activeWindow() == &window && QApplication::focusWidget() == typedInto;
+        })) << row.name;
     }
 }
 
