@@ -826,8 +826,9 @@ BOOL CTreeCtrl::SelectItems(const std::vector<HTREEITEM>& handles)
             for (QTreeWidgetItem* up = item->parent(); up && !up->isExpanded(); up = up->parent())
                 up->setExpanded(true);
         }
+        // The caret moves without touching the selection: the widget's own move would toggle the row.
+        tree->selectionModel()->setCurrentIndex(tree->IndexOf(last), QItemSelectionModel::NoUpdate);
         tree->selectionModel()->select(RowRanges(*tree, items), QItemSelectionModel::Select);
-        tree->setCurrentItem(last);
         tree->scrollToItem(last);
     }
     for (QTreeWidgetItem* item : items)
