@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -243,7 +244,7 @@ constexpr int kEditSheetWidth = kEditColumns * kEditPitch + 400;
 constexpr int kEditSheetHeight = (4000 / kEditColumns + 1) * kEditPitch + 100;
 
 // The main frame as the program makes it, with a project window on `components` attenuators in
-// rows, each linked to the next, the view zoomed to show the whole sheet.
+// rows, each linked to the next, the view zoomed out to show the whole sheet.
 class EditHost {
 public:
     explicit EditHost(int components) : m_components(components)
@@ -273,7 +274,10 @@ public:
         m_view = child->GetActiveDesignLayoutView();
         m_frame->RecalcLayout();
         m_frame->GetProjectBrowserBar()->RefillPages(static_cast<CDocument*>(m_document.get()));
-        m_view->SetZoomMode(SEC_ZOOMFIT);
+        // The whole sheet in the window: a tenth of its size.
+        m_view->SetZoomMode(SEC_ZOOMNORMAL);
+        m_view->ZoomPercent(10);
+        m_view->ScrollToPosition(CPoint(0, 0));
         Settle();
     }
     ~EditHost()
@@ -310,6 +314,13 @@ public:
         Settle();
     }
     int Selected() { return m_view->GetSelectionCount(); }
+    std::string CornerPixel()
+    {
+        const QPoint corner = Pixel(CPoint(kEditColumns * kEditPitch, kEditSheetHeight));
+        const QSize size = m_view->GetWidget()->size();
+        return std::to_string(corner.x()) + "," + std::to_string(corner.y()) + " of " + std::to_string(size.width())
+               + "x" + std::to_string(size.height());
+    }
 
 private:
     static void Populate(CDS_Layout& sheet, int components)
@@ -397,8 +408,12 @@ EditHost& Edit(benchmark::State& state)
 void ReportPerComponent(benchmark::State& state, EditHost& host, bool selectedAll)
 {
     vell::bench::ReportPerElement(state, host.Components(), "per component");
-    if (!selectedAll)
-        state.SkipWithError("the gesture did not select every component");
+    if (!selectedAll) {
+        static std::string why;
+        why = "the edit did not reach every component: " + std::to_string(host.Selected()) + " selected, "
+              + std::to_string(host.OnSheet()) + " on the sheet, corner at " + host.CornerPixel();
+        state.SkipWithError(why.c_str());
+    }
 }
 
 void BM_EditSelectAll(benchmark::State& state)
