@@ -4,11 +4,13 @@
 // show as a rising time), all 10 000 components renamed through the bar, the Results page's refill
 // (40 000 items) and the 30 000 result changes a calculation reports through the bar. Offscreen.
 //
-// Then edits of many components as the user makes them in the program's main frame, the browser
-// following through the system manager: a rubber band over everything, a click on the empty sheet,
-// Delete, Undo of the delete and Paste, on sheets of 100, 1 000 and 4 000 linked attenuators, each
-// reported as CPU time per component (flat when an edit costs each object the same).
+// Then edits of many components in the program's main frame, the browser and the other bars
+// following through the system manager: the selection a rubber band over everything leaves and its
+// announcement, the same for a click on the empty sheet, Delete, Undo of the delete and Paste (the
+// view's commands), on sheets of 100, 1 000 and 4 000 linked attenuators, each reported as CPU time
+// per component (flat when an edit costs each object the same).
 #include "app/CChildFrame.h"
+#include "app/CGM_SelectTool.h"
 #include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
@@ -32,10 +34,6 @@
 #include "platform/qt/SECZoomView.h"
 
 #include <QApplication>
-#include <QMetaObject>
-#include <QTest>
-#include <QWidget>
-#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -295,32 +293,43 @@ public:
     int Components() const { return m_components; }
     int OnSheet() { return m_document->GetCurrentDesignVersion()->GetCount(); }
 
-    // A rubber band from the sheet's top-left corner past the last row.
+    // What a rubber band over every component leaves: the layout view's selection, and each selected
+    // object announced to the system manager as the select tool announces it, as one change set.
     void SelectAll()
     {
-        const int rows = (m_components + kEditColumns - 1) / kEditColumns;
-        const CPoint corner(kEditColumns * kEditPitch + kEditMargin, rows * kEditPitch + kEditMargin);
-        Gesture({Press(CPoint(4, 4)), MoveTo(CPoint(corner.x / 2, corner.y / 2)), MoveTo(corner), Release(corner)});
+        m_view->ClearSelection();
+        m_view->m_Selection.SelectInRect(CRect(0, 0, kEditSheetWidth, kEditSheetHeight),
+                                         m_document->GetCurrentDesignVersion());
+        Announce();
     }
-    // A click on the empty strip at the sheet's right.
+    // What a click on the empty sheet leaves.
     void ClickEmpty()
     {
-        const CPoint empty(kEditSheetWidth - 150, kEditPitch);
-        Gesture({Press(empty), Release(empty)});
+        m_view->ClearSelection();
+        Announce();
     }
-    void Command(UINT id)
+    // The view's commands as its menu items and keys run them.
+    void Delete()
     {
-        m_view->SendMessage(WM_COMMAND, id);
+        m_view->EditCommands().DeleteSelection();
+        Settle();
+    }
+    void Undo()
+    {
+        m_view->OnEditUndo();
+        Settle();
+    }
+    void Copy()
+    {
+        m_view->Clipboard().Copy();
+        Settle();
+    }
+    void Paste()
+    {
+        m_view->Clipboard().Paste();
         Settle();
     }
     int Selected() { return m_view->GetSelectionCount(); }
-    std::string CornerPixel()
-    {
-        const QPoint corner = Pixel(CPoint(kEditColumns * kEditPitch, kEditSheetHeight));
-        const QSize size = m_view->GetWidget()->size();
-        return std::to_string(corner.x()) + "," + std::to_string(corner.y()) + " of " + std::to_string(size.width())
-               + "x" + std::to_string(size.height());
-    }
 
 private:
     static void Populate(CDS_Layout& sheet, int components)
@@ -340,36 +349,13 @@ private:
         }
     }
 
-    // The mouse as the window system delivers it; a press that runs the tracker's loop takes the
-    // later steps from inside that loop.
-    using Step = std::function<void()>;
-    QPoint Pixel(CPoint layout)
+    void Announce()
     {
-        const CPoint device = m_view->LogicalToDevicePoint(layout);
-        QWidget* widget = m_view->GetWidget();
-        return widget->mapTo(widget->window(), QPoint(device.x, device.y));
-    }
-    QWindow* Window() { return m_view->GetWidget()->window()->windowHandle(); }
-    Step Press(CPoint at)
-    {
-        return [this, at] { QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, Pixel(at)); };
-    }
-    Step MoveTo(CPoint at)
-    {
-        return [this, at] { QTest::mouseEvent(QTest::MouseMove, Window(), Qt::NoButton, Qt::NoModifier, Pixel(at)); };
-    }
-    Step Release(CPoint at)
-    {
-        return [this, at] { QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, Pixel(at)); };
-    }
-    void Gesture(const std::vector<Step>& steps)
-    {
-        bool done = false;
-        for (const Step& step : steps)
-            QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
-        while (!done)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        CDS_SystemManager* systemManager = m_document->GetSystemManager();
+        const ModelChangeSet changeSet(systemManager);
+        systemManager->UpdateAllBrowserPages();
+        for (const CGM_SelectTool::SelectionNotice& notice : CGM_SelectTool::SelectionNotices(m_view->m_Selection))
+            systemManager->UpdateComponent(notice.id, notice.action, notice.targets);
         Settle();
     }
     // What the window does before it answers the user again: layouts and paints.
@@ -411,7 +397,7 @@ void ReportPerComponent(benchmark::State& state, EditHost& host, bool selectedAl
     if (!selectedAll) {
         static std::string why;
         why = "the edit did not reach every component: " + std::to_string(host.Selected()) + " selected, "
-              + std::to_string(host.OnSheet()) + " on the sheet, corner at " + host.CornerPixel();
+              + std::to_string(host.OnSheet()) + " on the sheet";
         state.SkipWithError(why.c_str());
     }
 }
@@ -453,10 +439,10 @@ void BM_EditDelete(benchmark::State& state)
         host.SelectAll();
         all = all && host.Selected() == host.Components();
         state.ResumeTiming();
-        host.Command(ID_LAYOUT_DELETE);
+        host.Delete();
         state.PauseTiming();
         all = all && host.OnSheet() == 0;
-        host.Command(ID_EDIT_UNDO);
+        host.Undo();
         state.ResumeTiming();
     }
     ReportPerComponent(state, host, all);
@@ -469,9 +455,9 @@ void BM_EditUndoDelete(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         host.SelectAll();
-        host.Command(ID_LAYOUT_DELETE);
+        host.Delete();
         state.ResumeTiming();
-        host.Command(ID_EDIT_UNDO);
+        host.Undo();
         all = all && host.OnSheet() == host.Components();
     }
     ReportPerComponent(state, host, all);
@@ -484,16 +470,16 @@ void BM_EditPaste(benchmark::State& state)
     EditHost& host = Edit(state);
     host.SelectAll();
     bool all = host.Selected() == host.Components();
-    host.Command(ID_EDIT_COPY);
-    host.Command(ID_LAYOUT_DELETE);
+    host.Copy();
+    host.Delete();
     for (auto _ : state) {
-        host.Command(ID_EDIT_PASTE);
+        host.Paste();
         state.PauseTiming();
         all = all && host.OnSheet() == host.Components();
-        host.Command(ID_EDIT_UNDO);
+        host.Undo();
         state.ResumeTiming();
     }
-    host.Command(ID_EDIT_UNDO);
+    host.Undo();
     ReportPerComponent(state, host, all);
 }
 
