@@ -4,17 +4,16 @@
 // show as a rising time), all 10 000 components renamed through the bar, the Results page's refill
 // (40 000 items) and the 30 000 result changes a calculation reports through the bar. Offscreen.
 //
-// Then edits of many components in the program's main frame, the browser and the other bars
+// Then selections of many components in the program's main frame, the browser and the other bars
 // following through the system manager: the selection a rubber band over everything leaves and its
-// announcement, the same for a click on the empty sheet, Delete, Undo of the delete and Paste (the
-// view's commands), on sheets of 100, 1 000 and 4 000 linked attenuators, each reported as CPU time
-// per component (flat when an edit costs each object the same).
+// announcement, and the same for a click on the empty sheet, on sheets of 100, 1 000 and 4 000
+// linked attenuators, each reported as CPU time per component (flat when a selection costs each
+// object the same).
 #include "app/CChildFrame.h"
 #include "app/CGM_SelectTool.h"
 #include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
-#include "app/Commands.h"
 #include "app/resource.h"
 #include "bench/ActiveProject.h"
 #include "bench/QtBenchMain.h"
@@ -29,7 +28,6 @@
 #include "model/CDS_ComponentRegistration.h"
 #include "framework/ILayoutObject.h"
 #include "platform/qt/FrameWnd.h"
-#include "platform/qt/StandardCommands.h"
 #include "platform/qt/WinApp.h"
 #include "platform/qt/SECZoomView.h"
 
@@ -231,7 +229,7 @@ void BM_BarResultRenames(benchmark::State& state)
 }
 BENCHMARK(BM_BarResultRenames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// ---- Edits of many components in the main frame -----------------------------------------------
+// ---- Selections of many components in the main frame -----------------------------------------------
 
 constexpr int kEditSide = 40;
 constexpr int kEditPitch = 60;
@@ -291,7 +289,6 @@ public:
     EditHost& operator=(const EditHost&) = delete;
 
     int Components() const { return m_components; }
-    int OnSheet() { return m_document->GetCurrentDesignVersion()->GetCount(); }
 
     // What a rubber band over every component leaves: the layout view's selection, and each selected
     // object announced to the system manager as the select tool announces it, as one change set.
@@ -307,27 +304,6 @@ public:
     {
         m_view->ClearSelection();
         Announce();
-    }
-    // The view's commands as its menu items and keys run them.
-    void Delete()
-    {
-        m_view->EditCommands().DeleteSelection();
-        Settle();
-    }
-    void Undo()
-    {
-        m_view->OnEditUndo();
-        Settle();
-    }
-    void Copy()
-    {
-        m_view->Clipboard().Copy();
-        Settle();
-    }
-    void Paste()
-    {
-        m_view->Clipboard().Paste();
-        Settle();
     }
     int Selected() { return m_view->GetSelectionCount(); }
 
@@ -396,8 +372,7 @@ void ReportPerComponent(benchmark::State& state, EditHost& host, bool selectedAl
     vell::bench::ReportPerElement(state, host.Components(), "per component");
     if (!selectedAll) {
         static std::string why;
-        why = "the edit did not reach every component: " + std::to_string(host.Selected()) + " selected, "
-              + std::to_string(host.OnSheet()) + " on the sheet";
+        why = "the gesture did not select every component: " + std::to_string(host.Selected()) + " selected";
         state.SkipWithError(why.c_str());
     }
 }
@@ -430,65 +405,9 @@ void BM_EditDeselect(benchmark::State& state)
     ReportPerComponent(state, host, all);
 }
 
-void BM_EditDelete(benchmark::State& state)
-{
-    EditHost& host = Edit(state);
-    bool all = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        host.SelectAll();
-        all = all && host.Selected() == host.Components();
-        state.ResumeTiming();
-        host.Delete();
-        state.PauseTiming();
-        all = all && host.OnSheet() == 0;
-        host.Undo();
-        state.ResumeTiming();
-    }
-    ReportPerComponent(state, host, all);
-}
-
-void BM_EditUndoDelete(benchmark::State& state)
-{
-    EditHost& host = Edit(state);
-    bool all = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        host.SelectAll();
-        host.Delete();
-        state.ResumeTiming();
-        host.Undo();
-        all = all && host.OnSheet() == host.Components();
-    }
-    ReportPerComponent(state, host, all);
-}
-
-// The sheet's components copied and deleted, then pasted onto the empty sheet; the paste is undone
-// between rounds, and the delete after the last.
-void BM_EditPaste(benchmark::State& state)
-{
-    EditHost& host = Edit(state);
-    host.SelectAll();
-    bool all = host.Selected() == host.Components();
-    host.Copy();
-    host.Delete();
-    for (auto _ : state) {
-        host.Paste();
-        state.PauseTiming();
-        all = all && host.OnSheet() == host.Components();
-        host.Undo();
-        state.ResumeTiming();
-    }
-    host.Undo();
-    ReportPerComponent(state, host, all);
-}
-
 #define VELL_EDIT_SIZES ->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_EditSelectAll) VELL_EDIT_SIZES;
 BENCHMARK(BM_EditDeselect) VELL_EDIT_SIZES;
-BENCHMARK(BM_EditDelete) VELL_EDIT_SIZES;
-BENCHMARK(BM_EditUndoDelete) VELL_EDIT_SIZES;
-BENCHMARK(BM_EditPaste) VELL_EDIT_SIZES;
 #undef VELL_EDIT_SIZES
 
 } // namespace
