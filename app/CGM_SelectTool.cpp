@@ -259,6 +259,7 @@ void CGM_SelectTool::NotifySelection(CVellich_DesignLayoutView* view)
     if (document == nullptr)
         return;
     CDS_SystemManager* systemManager = document->GetSystemManager();
+    const ModelChangeSet changeSet(systemManager);
     systemManager->UpdateAllBrowserPages();
     CWaitCursor wait;
     for (const SelectionNotice& notice : SelectionNotices(view->m_Selection))

@@ -122,6 +122,7 @@ void AddLoadedObjects(CVellich_DesignLayoutView& view, CDS_DesignVersion& design
     const int total = loaded.GetCount();
     int components = 0;
     CDS_ComponentMgr added;
+    const ModelChangeSet changeSet(&systemManager);
     for (POSITION position = loaded.GetHeadPosition(); position != nullptr;) {
         IExtObject* object = loaded.GetNext(position);
         IComponent* component = vell::QueryBorrowed<IComponent>(object, IID_IComponent);
@@ -155,6 +156,27 @@ void AddLoadedObjects(CVellich_DesignLayoutView& view, CDS_DesignVersion& design
     added.RemoveAll();
     designVersion.AddUndoRecord(record);
     loaded.ReleaseAll();
+}
+
+// Empty when the design version can number every object the list would add to it; otherwise what
+// the user is told. Its identifiers name an object by a number of 12 bits, and an object past them
+// would be named as the design version itself.
+CString RoomShortage(CDS_DesignVersion& designVersion, CDS_ComponentMgr& loaded, const char* edit)
+{
+    int wanted = 0;
+    for (POSITION position = loaded.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = loaded.GetNext(position);
+        if (vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr || LayoutObjectOf(object) != nullptr)
+            wanted += CDS_Layout::CountNumbersTaken(object);
+    }
+    const int room = designVersion.GetFreeNumberCount();
+    CString text;
+    if (wanted <= room)
+        return text;
+    text.Format("The %s would add %d objects to the design version, which has room for %d more: a design version "
+                "holds at most %d objects, those inside subsystems included.\nNothing was added.",
+                edit, wanted, room, designVersion.GetMaxNumber());
+    return text;
 }
 
 // After the copies were placed: the tracker on them, the pages that list objects refreshed, the old
@@ -211,6 +233,12 @@ void LayoutViewClipboard::PasteFromClipboard(BOOL bAtPoint, int x, int y)
     }
     if (!closed)
         AfxMessageBox("Unable to close the Clipboard!", MB_OK | MB_ICONSTOP);
+    if (const CString shortage = RoomShortage(*designVersion, loaded, "paste"); !shortage.IsEmpty()) {
+        loaded.ReleaseAll();
+        progress.HideProgress();
+        AfxMessageBox(shortage, MB_OK | MB_ICONSTOP);
+        return;
+    }
 
     AddLoadedObjects(m_view, *designVersion, *systemManager, loaded, true);
 
@@ -251,6 +279,11 @@ void LayoutViewClipboard::DuplicateSelectionAt(CPoint target)
     GlobalFree(block);
     if (!read) {
         AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (const CString shortage = RoomShortage(*designVersion, loaded, "duplicate"); !shortage.IsEmpty()) {
+        loaded.ReleaseAll();
+        AfxMessageBox(shortage, MB_OK | MB_ICONSTOP);
         return;
     }
     const CRect before = m_view.GetSelectionRect();

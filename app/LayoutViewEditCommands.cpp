@@ -206,6 +206,7 @@ BOOL LayoutViewEditCommands::DeleteSelectedObjects()
     auto* record = new CDS_UndoRedoDelete;
     record->SetObjects(&m_view.m_Selection);
     record->CaptureLinksBefore(designVersion);
+    const ModelChangeSet changeSet(systemManager);
     record->RemoveKeepingOptimizations(designVersion->GetOptimizationMgr(), [&] {
         for (POSITION position = m_view.m_Selection.GetHeadPosition(); position != nullptr;) {
             IExtObject* object = m_view.m_Selection.GetNext(position);

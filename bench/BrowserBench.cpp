@@ -3,7 +3,18 @@
 // component renamed in this project and in a 100-component one (a search that walked the tree would
 // show as a rising time), all 10 000 components renamed through the bar, the Results page's refill
 // (40 000 items) and the 30 000 result changes a calculation reports through the bar. Offscreen.
+//
+// Then selections of many components in the program's main frame, the browser and the other bars
+// following through the system manager: the selection a rubber band over everything leaves and its
+// announcement, and the same for a click on the empty sheet, on sheets of 100, 1 000 and 4 000
+// linked attenuators, each reported as CPU time per component (flat when a selection costs each
+// object the same).
+#include "app/CChildFrame.h"
+#include "app/CGM_SelectTool.h"
+#include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/resource.h"
 #include "bench/ActiveProject.h"
 #include "bench/QtBenchMain.h"
 #include "bench/SampleLibraries.h"
@@ -15,7 +26,15 @@
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_ComponentRegistration.h"
+#include "framework/ILayoutObject.h"
 #include "platform/qt/FrameWnd.h"
+#include "platform/qt/WinApp.h"
+#include "platform/qt/SECZoomView.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -78,6 +97,9 @@ std::vector<DWORD> ComponentIds(CVellich_DesignDoc& document)
 
 // A frame with the browser bar, and the two projects; the large one active unless a benchmark
 // makes the small one active.
+// The edit benchmarks' main frame, which goes with the host, before the application.
+void CloseEdits();
+
 class BrowserHost {
 public:
     BrowserHost()
@@ -94,6 +116,7 @@ public:
     }
     ~BrowserHost()
     {
+        CloseEdits();
         m_frame->DestroyWindow();
         vell::bench::SetActiveSystemManager(nullptr);
     }
@@ -205,6 +228,187 @@ void BM_BarResultRenames(benchmark::State& state)
     state.counters["results"] = static_cast<double>(results.size());
 }
 BENCHMARK(BM_BarResultRenames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Selections of many components in the main frame -----------------------------------------------
+
+constexpr int kEditSide = 40;
+constexpr int kEditPitch = 60;
+constexpr int kEditColumns = 64;
+constexpr int kEditMargin = 20;
+// Room for 4 000 in rows, and an empty strip on the right for the clicks that deselect.
+constexpr int kEditSheetWidth = kEditColumns * kEditPitch + 400;
+constexpr int kEditSheetHeight = (4000 / kEditColumns + 1) * kEditPitch + 100;
+
+// The main frame as the program makes it, with a project window on `components` attenuators in
+// rows, each linked to the next, the view zoomed out to show the whole sheet.
+class EditHost {
+public:
+    explicit EditHost(int components) : m_components(components)
+    {
+        m_app = std::make_unique<CWinApp>("Vellichord");
+        m_app->SetRegistryKey("Corvanta Corporation");
+        m_frame = new CMainFrame; // goes with its window
+        m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW);
+        m_app->m_pMainWnd = m_frame;
+        m_frame->MoveWindow(0, 0, 1200, 800);
+        m_frame->ShowWindow(SW_SHOW);
+        m_document = std::make_unique<CVellich_DesignDoc>();
+        m_document->m_bAutoDelete = FALSE;
+        m_document->SetTitle("edits");
+        m_document->SetLayoutSize(kEditSheetWidth, kEditSheetHeight);
+        Populate(*m_document->GetCurrentDesignVersion(), components);
+        m_document->GetSystemManager()->SetMainFrame(m_frame);
+        vell::bench::SetActiveSystemManager(m_document->GetSystemManager());
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+        context.m_pCurrentDoc = m_document.get();
+        auto* child = new CChildFrame; // goes with its window
+        child->Create(nullptr, "edits.vkd", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, m_frame,
+                      &context);
+        child->InitialUpdateFrame(m_document.get(), TRUE);
+        child->MDIMaximize();
+        m_view = child->GetActiveDesignLayoutView();
+        m_frame->RecalcLayout();
+        m_frame->GetProjectBrowserBar()->RefillPages(static_cast<CDocument*>(m_document.get()));
+        // The whole sheet in the window: a tenth of its size.
+        m_view->SetZoomMode(SEC_ZOOMNORMAL);
+        m_view->ZoomPercent(10);
+        m_view->ScrollToPosition(CPoint(0, 0));
+        Settle();
+    }
+    ~EditHost()
+    {
+        m_frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_document.reset();
+        m_app->m_pMainWnd = nullptr;
+        m_app.reset();
+        vell::bench::SetActiveSystemManager(nullptr);
+    }
+    EditHost(const EditHost&) = delete;
+    EditHost& operator=(const EditHost&) = delete;
+
+    int Components() const { return m_components; }
+
+    // What a rubber band over every component leaves: the layout view's selection, and each selected
+    // object announced to the system manager as the select tool announces it, as one change set.
+    void SelectAll()
+    {
+        m_view->ClearSelection();
+        m_view->m_Selection.SelectInRect(CRect(0, 0, kEditSheetWidth, kEditSheetHeight),
+                                         m_document->GetCurrentDesignVersion());
+        Announce();
+    }
+    // What a click on the empty sheet leaves.
+    void ClickEmpty()
+    {
+        m_view->ClearSelection();
+        Announce();
+    }
+    int Selected() { return m_view->GetSelectionCount(); }
+
+private:
+    static void Populate(CDS_Layout& sheet, int components)
+    {
+        IExtObject* previous = nullptr;
+        for (int i = 0; i < components; ++i) {
+            IExtObject* attenuator = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Attenuator");
+            attenuator->AddRef();
+            const int x = kEditMargin + (i % kEditColumns) * kEditPitch;
+            const int y = kEditMargin + (i / kEditColumns) * kEditPitch;
+            dynamic_cast<ILayoutObject*>(attenuator)->SetRect(CRect(x, y, x + kEditSide, y + kEditSide), FALSE);
+            sheet.Adopt(attenuator);
+            sheet.AddTail(attenuator);
+            if (previous != nullptr)
+                vell::bench::PortOf(previous, "Out")->Connect(vell::bench::PortOf(attenuator, "In"), TRUE);
+            previous = attenuator;
+        }
+    }
+
+    void Announce()
+    {
+        CDS_SystemManager* systemManager = m_document->GetSystemManager();
+        const ModelChangeSet changeSet(systemManager);
+        systemManager->UpdateAllBrowserPages();
+        for (const CGM_SelectTool::SelectionNotice& notice : CGM_SelectTool::SelectionNotices(m_view->m_Selection))
+            systemManager->UpdateComponent(notice.id, notice.action, notice.targets);
+        Settle();
+    }
+    // What the window does before it answers the user again: layouts and paints.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    int m_components;
+    std::unique_ptr<CWinApp> m_app;
+    std::unique_ptr<CVellich_DesignDoc> m_document;
+    CMainFrame* m_frame = nullptr;
+    CVellich_DesignLayoutView* m_view = nullptr;
+};
+
+std::unique_ptr<EditHost> g_edit;
+
+void CloseEdits()
+{
+    g_edit.reset();
+}
+
+// The host of that size, made again when the size changes.
+EditHost& Edit(benchmark::State& state)
+{
+    const auto components = static_cast<int>(state.range(0));
+    if (!g_edit || g_edit->Components() != components) {
+        g_edit.reset();
+        vell::bench::Libraries("browser");
+        g_edit = std::make_unique<EditHost>(components);
+    }
+    return *g_edit;
+}
+
+void ReportPerComponent(benchmark::State& state, EditHost& host, bool selectedAll)
+{
+    vell::bench::ReportPerElement(state, host.Components(), "per component");
+    if (!selectedAll) {
+        static std::string why;
+        why = "the gesture did not select every component: " + std::to_string(host.Selected()) + " selected";
+        state.SkipWithError(why.c_str());
+    }
+}
+
+void BM_EditSelectAll(benchmark::State& state)
+{
+    EditHost& host = Edit(state);
+    bool all = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.ClickEmpty();
+        state.ResumeTiming();
+        host.SelectAll();
+        all = all && host.Selected() == host.Components();
+    }
+    ReportPerComponent(state, host, all);
+}
+
+void BM_EditDeselect(benchmark::State& state)
+{
+    EditHost& host = Edit(state);
+    bool all = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.SelectAll();
+        all = all && host.Selected() == host.Components();
+        state.ResumeTiming();
+        host.ClickEmpty();
+    }
+    ReportPerComponent(state, host, all);
+}
+
+#define VELL_EDIT_SIZES ->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(BM_EditSelectAll) VELL_EDIT_SIZES;
+BENCHMARK(BM_EditDeselect) VELL_EDIT_SIZES;
+#undef VELL_EDIT_SIZES
 
 } // namespace
 

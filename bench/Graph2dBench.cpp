@@ -3,6 +3,11 @@
 // points with the Y axis's minor count at 5, 10^7 and 2^31-1, with the process's peak memory. Where QCustomPlot is
 // installed, it replots the same data into an image of the same size as the yardstick; both draw
 // without antialiasing, QCustomPlot otherwise with its defaults.
+//
+// Then a graph of a sweep's receiver opened as the browser opens it, one curve per iteration added
+// through the control's methods and tagged with the graph's identifier (Quick View fills an emptied
+// control, Add to View replaces the graph's curves among another graph's), with 1 000 and 10 000
+// curves of 100 points, drawn once; reported as CPU time per curve.
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CGD_2DGraph.h"
@@ -101,6 +106,8 @@ public:
             plot.GetDisplayAt(i)->GetYAxis()->SetMinorCount(count);
     }
 
+    CVELL2dGraphControlCtrl& Control() { return *m_control; }
+
     void Draw(QImage& image)
     {
         vell::ToolkitImageDC dc(image);
@@ -156,6 +163,63 @@ void BM_DrawGraph_YMinorCount(benchmark::State& state)
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_DrawGraph_YMinorCount)->Arg(5)->Arg(10000000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
+
+// The curves added as the browser adds a graph's iterations: each with its legend, its colour group,
+// then tagged; the graph then drawn once.
+void AddIterations(CVELL2dGraphControlCtrl& control, std::vector<CurveData>& data, LONG tag)
+{
+    control.SetGroupMode(TRUE);
+    int group = 0;
+    for (CurveData& curve : data) {
+        CString legend;
+        legend.Format("Version 1 Receiver [ %d ] Power ", group + 1);
+        control.AddMultiCurveData(legend, curve.x.data(), curve.y.data(), static_cast<LONG>(curve.x.size()), FALSE,
+                                  TRUE, TRUE, 0, static_cast<LONG>(RGB(0, 0, 160 + group % 90)), nullptr, 0, group);
+        control.SetCurveDWORD(legend, tag);
+        ++group;
+    }
+}
+
+void BM_QuickView(benchmark::State& state)
+{
+    const auto curves = static_cast<int>(state.range(0));
+    std::vector<CurveData> data = MakeCurves(curves, 100);
+    CVELL2dGraphControlCtrl& control = g_host->Control();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        control.RemoveAllCurves();
+        AddIterations(control, data, 0x10012007);
+        g_host->Draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["curves"] = control.GetCurveMgr()->GetCount();
+    state.counters["per curve"] = benchmark::Counter(static_cast<double>(curves),
+                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    control.RemoveAllCurves();
+}
+BENCHMARK(BM_QuickView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddToView(benchmark::State& state)
+{
+    const auto curves = static_cast<int>(state.range(0));
+    std::vector<CurveData> shown = MakeCurves(curves, 100);
+    std::vector<CurveData> data = MakeCurves(curves, 100);
+    CVELL2dGraphControlCtrl& control = g_host->Control();
+    control.RemoveAllCurves();
+    AddIterations(control, shown, 0x10012007);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        control.RemoveCurveFromDWORD(0x10022007);
+        AddIterations(control, data, 0x10022007);
+        g_host->Draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["curves"] = control.GetCurveMgr()->GetCount();
+    state.counters["per curve"] = benchmark::Counter(static_cast<double>(curves),
+                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    control.RemoveAllCurves();
+}
+BENCHMARK(BM_AddToView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #ifdef VELL_HAVE_QCUSTOMPLOT
 void QCustomPlotReplot(benchmark::State& state, int curves, int points)

@@ -132,6 +132,18 @@ void CUI_ProjectBrowser::SelectObject(DWORD id)
         PageAt(page).SelectObject(id);
 }
 
+void CUI_ProjectBrowser::BeginChangeSet()
+{
+    for (int page = 0; page < PageCount; ++page)
+        PageAt(static_cast<Page>(page)).BeginChanges();
+}
+
+void CUI_ProjectBrowser::EndChangeSet()
+{
+    for (int page = 0; page < PageCount; ++page)
+        PageAt(static_cast<Page>(page)).EndChanges();
+}
+
 void CUI_ProjectBrowser::ClearSelectionStates()
 {
     for (const Page page : kClearSelectionOrder)

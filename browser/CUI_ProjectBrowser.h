@@ -59,6 +59,9 @@ public:
     void ClearPages() override;
     void SelectObject(DWORD id) override;
     void RefreshSelectionStates() override { ClearSelectionStates(); }
+    // Every page holds its rows' changes back for the set.
+    void BeginChangeSet() override;
+    void EndChangeSet() override;
     // The pages serve the project they were last filled with (the Layout page is filled with every
     // refill).
     BOOL Serves(CDS_SystemManager* systemManager) override { return m_LayoutPage.Serves(systemManager) ? TRUE : FALSE; }

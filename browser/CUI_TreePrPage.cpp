@@ -23,6 +23,9 @@
 #include "platform/qt/SysColors.h"
 #include "platform/base/UiServices.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr COLORREF kTransparentWhite = 0xFFFFFF;
@@ -155,9 +158,18 @@ void CUI_TreePrPage::RemoveShownItem(DWORD id, CDS_SystemManager* systemManager)
 {
     if (NoticeProject(systemManager) == nullptr)
         return;
-    if (IsShownKind(GetObjectKind(id)))
-        DeleteObjectItem(FindItem(id));
-    RelayoutAndRepaint();
+    if (IsShownKind(GetObjectKind(id))) {
+        HTREEITEM item = FindItem(id);
+        if (m_nChangeDepth == 0) {
+            DeleteObjectItem(item);
+        } else if (item != nullptr) {
+            // Out of the index now, so that later notices of the set no longer find it.
+            ForgetSubtree(item);
+            m_ChangeRemoved.push_back(item);
+        }
+    }
+    if (m_nChangeDepth == 0)
+        RelayoutAndRepaint();
 }
 
 void CUI_TreePrPage::AddShownItem(DWORD id, CDS_SystemManager* systemManager)
@@ -170,7 +182,8 @@ void CUI_TreePrPage::AddShownItem(DWORD id, CDS_SystemManager* systemManager)
         InsertAddedObject(id, *systemManager);
     else
         InsertAddedItem(id, kind, *systemManager);
-    RelayoutAndRepaint();
+    if (m_nChangeDepth == 0)
+        RelayoutAndRepaint();
 }
 
 void CUI_TreePrPage::InsertAddedItem(DWORD, int, CDS_SystemManager&) {}
@@ -180,13 +193,44 @@ void CUI_TreePrPage::SelectShownItem(DWORD id)
     const int kind = GetObjectKind(id);
     if (!IsShownKind(kind))
         return;
-    if (HTREEITEM item = FindItem(id))
-        SelectItem(item);
+    if (HTREEITEM item = FindItem(id)) {
+        if (m_nChangeDepth > 0)
+            m_ChangeSelected.push_back(item);
+        else
+            SelectItem(item);
+    }
     SetCurrentKind(kind);
+}
+
+void CUI_TreePrPage::BeginChanges()
+{
+    if (m_nChangeDepth++ == 0 && GetSafeHwnd() != nullptr)
+        m_pChangeInsertions = std::make_unique<InsertionBatch>(*this);
+}
+
+void CUI_TreePrPage::EndChanges()
+{
+    if (m_nChangeDepth == 0 || --m_nChangeDepth > 0)
+        return;
+    m_pChangeInsertions.reset();
+    std::vector<HTREEITEM> removed = std::exchange(m_ChangeRemoved, {});
+    std::vector<HTREEITEM> selected = std::exchange(m_ChangeSelected, {});
+    if (GetSafeHwnd() == nullptr)
+        return;
+    if (!removed.empty()) {
+        // A row selected before its removal in the same set is gone with it.
+        const std::unordered_set<HTREEITEM> going(removed.begin(), removed.end());
+        std::erase_if(selected, [this, &going](HTREEITEM item) { return IsWithinAny(item, going); });
+        DeleteItems(removed);
+    }
+    SelectItems(selected);
+    RelayoutAndRepaint();
 }
 
 void CUI_TreePrPage::ClearPage()
 {
+    m_ChangeRemoved.clear();
+    m_ChangeSelected.clear();
     DeleteAllItems();
     m_ItemIndex.clear();
     m_PendingOwned.clear();
@@ -196,12 +240,8 @@ void CUI_TreePrPage::ClearPage()
 
 void CUI_TreePrPage::ClearSelectionStates()
 {
-    // Collected first: clearing a state moves the walk's next selected item.
-    std::vector<HTREEITEM> selected;
-    for (HTREEITEM item = GetFirstSelectedItem(); item != nullptr; item = GetNextSelectedItem(item))
-        selected.push_back(item);
-    for (HTREEITEM item : selected)
-        SetItemState(item, 0, TVIS_SELECTED);
+    m_ChangeSelected.clear();
+    DeselectAll();
 }
 
 // ---- Project, document and system manager ------------------------------------------------------
@@ -331,6 +371,9 @@ void CUI_TreePrPage::PrepareChildren(HTREEITEM item)
 
 void CUI_TreePrPage::OnDestroy()
 {
+    m_ChangeRemoved.clear();
+    m_ChangeSelected.clear();
+    m_pChangeInsertions.reset();
     m_ItemIndex.clear();
     m_PendingOwned.clear();
     CTreeCtrl::OnDestroy();
@@ -352,8 +395,23 @@ void CUI_TreePrPage::DeleteObjectItem(HTREEITEM item)
 {
     if (item == nullptr)
         return;
+    if (m_nChangeDepth > 0) {
+        // Rows a change set still waits to select or delete may be inside.
+        const std::unordered_set<HTREEITEM> going{item};
+        std::erase_if(m_ChangeSelected, [this, &going](HTREEITEM row) { return IsWithinAny(row, going); });
+        std::erase_if(m_ChangeRemoved, [this, &going](HTREEITEM row) { return IsWithinAny(row, going); });
+    }
     ForgetSubtree(item);
     DeleteItem(item);
+}
+
+bool CUI_TreePrPage::IsWithinAny(HTREEITEM item, const std::unordered_set<HTREEITEM>& branches) const
+{
+    for (HTREEITEM up = item; up != nullptr; up = GetParentItem(up)) {
+        if (branches.contains(up))
+            return true;
+    }
+    return false;
 }
 
 HTREEITEM CUI_TreePrPage::FindDesignVersionItem(DWORD id) const

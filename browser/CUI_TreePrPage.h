@@ -20,8 +20,10 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vell::browser {
@@ -96,6 +98,14 @@ public:
     }
     // Deselects every selected item; unselected items are left alone.
     virtual void ClearSelectionStates();
+
+    // The notices between the two belong to one edit of many objects. Meanwhile added rows wait to
+    // join the tree together, removed rows wait to leave it together (out of the selection first),
+    // and selected rows wait to be selected together; the end of the outermost set makes them, in
+    // that order, and the tree is laid out once. The page then shows what the same notices one by
+    // one would have left.
+    void BeginChanges();
+    void EndChanges();
 
     void SetCurrentKind(int kind) { m_nCurrentKind = kind; }
     int GetCurrentKind() const { return m_nCurrentKind; }
@@ -205,6 +215,8 @@ protected:
     };
     // Deletes the item with its subtree and takes them out of the index.
     void DeleteObjectItem(HTREEITEM item);
+    // Whether the item is one of the branches or lies below one.
+    bool IsWithinAny(HTREEITEM item, const std::unordered_set<HTREEITEM>& branches) const;
     // The kinds of object the page shows below its root; none here.
     virtual bool IsShownKind(int kind) const;
     // A removal notice on the pages that show design objects: the item of a shown object deleted
@@ -302,5 +314,11 @@ private:
     mutable int m_nMadeItemsOnly = 0;
     // The object a notice is adding while its branch is made first.
     DWORD m_LateItem = 0;
+    // A change set in progress: its depth, the insertions it holds back, the rows it is to delete
+    // (already out of the index) and the rows it is to select, in the order the notices came.
+    int m_nChangeDepth = 0;
+    std::unique_ptr<InsertionBatch> m_pChangeInsertions;
+    std::vector<HTREEITEM> m_ChangeRemoved;
+    std::vector<HTREEITEM> m_ChangeSelected;
     CDS_SystemManager* m_pSystemManager = nullptr;
 };

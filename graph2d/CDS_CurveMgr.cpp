@@ -24,17 +24,20 @@ CDS_CurveMgr::~CDS_CurveMgr()
 
 BOOL CDS_CurveMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {
+    ForgetExtents();
     return KeepLink(m_control, control);
 }
 
 BOOL CDS_CurveMgr::SetPlot(CGD_2DGraph* plot)
 {
+    ForgetExtents();
     return KeepLink(m_plot, plot);
 }
 
 void CDS_CurveMgr::SetView(CurveViewLink* view)
 {
     m_view = view;
+    ForgetExtents();
     POSITION position = m_curves.GetHeadPosition();
     while (position)
         m_curves.GetNext(position)->SetView(view);
@@ -65,8 +68,41 @@ BOOL CDS_CurveMgr::AddCurve(CDS_CurveObject* curve)
     curve->ApplyAxisScales();
     m_curves.AddTail(curve);
     ++m_count;
+    WidenKnownExtent(*curve);
+    m_rangingAdded = true;
     AutoRange();
+    m_rangingAdded = false;
     return TRUE;
+}
+
+void CDS_CurveMgr::WidenKnownExtent(const CDS_CurveObject& added)
+{
+    if (added.IsHidden() || !added.HasExtent())
+        return;
+    const auto known = std::find_if(m_knownExtents.begin(), m_knownExtents.end(),
+                                    [&added](const KnownExtent& entry) { return entry.displayId == added.GetDisplayId(); });
+    if (known == m_knownExtents.end())
+        return;
+    const CDS_CurveObject::Extent& own = added.GetExtent();
+    if (!known->found) {
+        known->extent = own;
+        known->found = TRUE;
+        return;
+    }
+    known->extent.maxX = std::max(known->extent.maxX, own.maxX);
+    known->extent.maxY = std::max(known->extent.maxY, own.maxY);
+    known->extent.minX = std::min(known->extent.minX, own.minX);
+    known->extent.minY = std::min(known->extent.minY, own.minY);
+}
+
+bool CDS_CurveMgr::HasVisibleCurve() const
+{
+    POSITION position = m_curves.GetHeadPosition();
+    while (position) {
+        if (!m_curves.GetNext(position)->IsHidden())
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -87,22 +123,26 @@ CDS_CurveObject* findFirst(const List& curves, Predicate matches)
 
 CDS_CurveObject* CDS_CurveMgr::FindById(int id) const
 {
+    ForgetExtents();
     return findFirst(m_curves, [id](const CDS_CurveObject& curve) { return curve.GetCurveId() == id; });
 }
 
 CDS_CurveObject* CDS_CurveMgr::FindBySignature(const CString& signature) const
 {
+    ForgetExtents();
     return findFirst(m_curves,
                      [&signature](const CDS_CurveObject& curve) { return curve.GetSignature() == signature; });
 }
 
 CDS_CurveObject* CDS_CurveMgr::FindByDWORD(DWORD tag) const
 {
+    ForgetExtents();
     return findFirst(m_curves, [tag](const CDS_CurveObject& curve) { return curve.GetDWORD() == tag; });
 }
 
 CDS_CurveObject* CDS_CurveMgr::GetAt(int position) const
 {
+    ForgetExtents();
     if (position < 0 || position >= m_count)
         return nullptr;
     POSITION at = m_curves.FindIndex(position);
@@ -169,6 +209,7 @@ BOOL CDS_CurveMgr::SetPropertyBySignature(const CString& signature, BOOL hidden,
 template <class Predicate>
 int CDS_CurveMgr::RemoveWhere(Predicate matches, bool firstOnly)
 {
+    ForgetExtents();
     int removed = 0;
     POSITION position = m_curves.GetHeadPosition();
     while (position) {
@@ -221,6 +262,7 @@ BOOL CDS_CurveMgr::RemoveAll()
 template <class Predicate, class Action>
 int CDS_CurveMgr::ForEachWhere(Predicate matches, Action action)
 {
+    ForgetExtents();
     int changed = 0;
     POSITION position = m_curves.GetHeadPosition();
     while (position) {
@@ -265,9 +307,20 @@ int CDS_CurveMgr::SetStyleBySignature(const CString& signature, short lineStyle,
 
 int CDS_CurveMgr::SetDWORDBySignatureFrom(const CString& signature, int firstId, DWORD tag)
 {
-    return ForEachWhere(
-        [&](const CDS_CurveObject& curve) { return curve.GetCurveId() >= firstId && curve.GetSignature() == signature; },
-        [tag](CDS_CurveObject& curve) { curve.SetDWORD(tag); });
+    // Ids grow along the list, so the curves from `firstId` on are its tail: walked back from the
+    // end, the search costs the new curves, not every curve. A tag changes no extent.
+    int tagged = 0;
+    POSITION position = m_curves.GetTailPosition();
+    while (position) {
+        CDS_CurveObject* curve = m_curves.GetPrev(position);
+        if (curve->GetCurveId() < firstId)
+            break;
+        if (curve->GetSignature() != signature)
+            continue;
+        curve->SetDWORD(tag);
+        ++tagged;
+    }
+    return tagged;
 }
 
 int CDS_CurveMgr::SetGroupBySignature(const CString& signature, int group)
@@ -278,6 +331,7 @@ int CDS_CurveMgr::SetGroupBySignature(const CString& signature, int group)
 
 void CDS_CurveMgr::ReapplyAxisScales()
 {
+    ForgetExtents();
     POSITION position = m_curves.GetHeadPosition();
     while (position)
         m_curves.GetNext(position)->ApplyAxisScales();
@@ -306,6 +360,7 @@ void CDS_CurveMgr::DrawAll(CDC* dc, BOOL fast)
     using Clock = std::chrono::steady_clock;
     constexpr auto kProgressInterval = std::chrono::milliseconds(40);
     Clock::time_point shown;
+    ForgetExtents();
     POSITION position = m_curves.GetHeadPosition();
     for (int index = 0; index < m_count && position; ++index) {
         m_curves.GetNext(position)->Draw(dc, fast);
@@ -325,6 +380,13 @@ void CDS_CurveMgr::DrawAll(CDC* dc, BOOL fast)
 
 BOOL CDS_CurveMgr::GetDisplayExtent(int displayId, CDS_CurveObject::Extent* extent) const
 {
+    const auto known = std::find_if(m_knownExtents.begin(), m_knownExtents.end(),
+                                    [displayId](const KnownExtent& entry) { return entry.displayId == displayId; });
+    if (m_rangingAdded && known != m_knownExtents.end()) {
+        if (known->found)
+            *extent = known->extent;
+        return known->found;
+    }
     BOOL found = FALSE;
     POSITION position = m_curves.GetHeadPosition();
     while (position) {
@@ -342,6 +404,8 @@ BOOL CDS_CurveMgr::GetDisplayExtent(int displayId, CDS_CurveObject::Extent* exte
         extent->minX = std::min(extent->minX, own.minX);
         extent->minY = std::min(extent->minY, own.minY);
     }
+    if (m_rangingAdded && known == m_knownExtents.end())
+        m_knownExtents.push_back({displayId, found, found ? *extent : CDS_CurveObject::Extent{}});
     return found;
 }
 
@@ -354,6 +418,7 @@ void CDS_CurveMgr::Serialize(CArchive& ar)
             m_curves.GetNext(position)->Serialize(ar);
         return;
     }
+    ForgetExtents();
     LONG count = 0;
     ar >> count;
     for (LONG i = 0; i < count; ++i) {

@@ -5,6 +5,8 @@
 #include "graph2d/CDS_CurveObject.h"
 #include "platform/base/CTypedPtrList.h"
 
+#include <vector>
+
 class CDC;
 
 namespace graph2d {
@@ -75,6 +77,8 @@ public:
     // The merged extent of the display's visible curves that have points, for automatic ranging; FALSE
     // when there is none, so that a curve whose points a log or dB axis all dropped moves no axis.
     BOOL GetDisplayExtent(int displayId, CDS_CurveObject::Extent* extent) const;
+    // Whether any curve is shown.
+    bool HasVisibleCurve() const;
 
     void Serialize(CArchive& ar) override;
 
@@ -85,6 +89,21 @@ private:
     int ForEachWhere(Predicate matches, Action action);
     void SetRedrawFlag();
     void AutoRange();
+
+    // A display's extent as the ranging after an added curve last walked the curves for it, widened
+    // by every curve added since: adding many curves one by one then costs what each curve holds,
+    // not a walk of all of them. Only that ranging uses them, and anything else that may change a
+    // curve forgets them: every other change made here and every curve handed out, which its holder
+    // may change.
+    struct KnownExtent {
+        int displayId = 0;
+        BOOL found = FALSE;
+        CDS_CurveObject::Extent extent;
+    };
+    void ForgetExtents() const { m_knownExtents.clear(); }
+    void WidenKnownExtent(const CDS_CurveObject& added);
+    mutable std::vector<KnownExtent> m_knownExtents;
+    bool m_rangingAdded = false;
 
     WORD m_nextColourIndex = 2;
     CGD_2DGraph* m_plot = nullptr;

@@ -36,13 +36,6 @@ void PanAxis(CGD_Axis& axis, int from, int to)
     axis.SetRange(axis.GetMinimum() + shift, axis.GetMaximum() + shift);
 }
 
-bool HasVisibleCurve(const CDS_CurveMgr& curves)
-{
-    for (int i = 0; i < curves.GetCount(); ++i)
-        if (const CDS_CurveObject* curve = curves.GetAt(i); curve && !curve->IsHidden())
-            return true;
-    return false;
-}
 
 // The control as the plot's owner, asked at each call: the control makes its view and managers
 // after it gives the plot its first display.
@@ -241,7 +234,7 @@ void CGD_2DGraph::AutoRange()
         if (!xAxis.GetAutoRangeFlag() && !yAxis.GetAutoRangeFlag())
             continue;
         const CDS_CurveMgr* curves = CurveMgr();
-        if (!curves || curves->GetCount() == 0 || !HasVisibleCurve(*curves))
+        if (!curves || curves->GetCount() == 0 || !curves->HasVisibleCurve())
             return;
         // A display without a visible curve of its own keeps its ranges.
         CDS_CurveObject::Extent extent;

@@ -512,6 +512,25 @@ int CDS_Layout::GetFreeNumber()
     return CDS_ComponentMgr::GetFreeNumber();
 }
 
+int CDS_Layout::GetFreeNumberCount()
+{
+    CDS_Layout* numbering = NumberingLayout()->IndexRoot();
+    LayoutNumberIndex* index = numbering->SheetNumberIndex();
+    return index != nullptr ? index->FreeNumberCount() : numbering->GetMaxNumber();
+}
+
+int CDS_Layout::CountNumbersTaken(IExtObject* object)
+{
+    ISubsystem* subsystem = SubsystemOf(object);
+    CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
+    int count = 1;
+    if (inner == nullptr)
+        return count;
+    for (POSITION position = inner->GetHeadPosition(); position != nullptr;)
+        count += CountNumbersTaken(inner->GetNext(position));
+    return count;
+}
+
 CDS_Layout* CDS_Layout::IndexRoot()
 {
     CDS_Layout* root = this;
@@ -682,10 +701,12 @@ void CDS_Layout::AddUndoRecord(CDS_UndoRedo* record)
 
 void CDS_Layout::Undo()
 {
+    const ModelChangeSet changeSet(GetActiveModelSystemManager());
     GetActiveLayout()->m_UndoRedoMgr.Undo();
 }
 
 void CDS_Layout::Redo()
 {
+    const ModelChangeSet changeSet(GetActiveModelSystemManager());
     GetActiveLayout()->m_UndoRedoMgr.Redo();
 }

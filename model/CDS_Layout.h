@@ -56,6 +56,11 @@ public:
     DWORD InitChild(CExtObject* child) override;
     // The container's search, told at once when every number is taken.
     int GetFreeNumber() override;
+    // How many more objects the sheets of this layout's design version can number, at any depth.
+    int GetFreeNumberCount();
+    // How many numbers adopting the object takes: one, and for a subsystem one more for every
+    // object inside it at any depth.
+    static int CountNumbersTaken(IExtObject* object);
     // The design version this sheet belongs to: the one set, else the active project's current one,
     // which is then kept.
     CDS_DesignVersion* GetDesignVersion();

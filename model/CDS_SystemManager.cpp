@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -841,6 +842,24 @@ void CDS_SystemManager::UpdateAllBrowserPages()
 {
     if (IProjectBrowserSink* browser = OwnBrowser())
         browser->RefreshSelectionStates();
+}
+
+void CDS_SystemManager::BeginChangeSet()
+{
+    if (m_nChangeSetDepth++ > 0)
+        return;
+    m_pChangeSetBrowser = GetProjectBrowser();
+    if (m_pChangeSetBrowser != nullptr)
+        m_pChangeSetBrowser->BeginChangeSet();
+}
+
+void CDS_SystemManager::EndChangeSet()
+{
+    if (m_nChangeSetDepth == 0 || --m_nChangeSetDepth > 0)
+        return;
+    IProjectBrowserSink* browser = std::exchange(m_pChangeSetBrowser, nullptr);
+    if (browser != nullptr)
+        browser->EndChangeSet();
 }
 
 void CDS_SystemManager::ShowMainLayout()

@@ -143,6 +143,11 @@ public:
     void UpdateSweepPage() override;
     void UpdateParameterGroups() override;
 
+    // The project browser hears of the outermost set, and its end comes to the browser that heard
+    // its beginning.
+    void BeginChangeSet() override;
+    void EndChangeSet() override;
+
     // The design version numbered by the identifier's top four bits, or null.
     CDS_DesignVersion* GetDesignVersionFromID(DWORD id);
     // The innermost subsystem of the identifier's design version that holds the object, or null.
@@ -260,5 +265,7 @@ private:
     ISystemManagerDocument* m_pDocument = nullptr;
     IMainFrameSink* m_pMainFrame = nullptr;
     BOOL m_bTargets[FlagCount];
+    int m_nChangeSetDepth = 0;
+    IProjectBrowserSink* m_pChangeSetBrowser = nullptr;
     std::unique_ptr<vell::OwnerThreadCalls> m_pOwnerCalls;
 };

@@ -59,6 +59,31 @@ public:
     // The main window's active child frame, or null.
     virtual IChildFrameSink* GetActiveChildFrame() = 0;
 
+    // The update notices sent between the two belong to one edit of many objects; sets may nest,
+    // the outermost counts. Use ModelChangeSet rather than calling them.
+    virtual void BeginChangeSet() {}
+    virtual void EndChangeSet() {}
+
 protected:
     ~IModelSystemManager() override = default;
+};
+
+// The notices sent while one lives form one change set of the manager (none when it is null).
+class ModelChangeSet {
+public:
+    explicit ModelChangeSet(IModelSystemManager* systemManager) : m_pSystemManager(systemManager)
+    {
+        if (m_pSystemManager != nullptr)
+            m_pSystemManager->BeginChangeSet();
+    }
+    ~ModelChangeSet()
+    {
+        if (m_pSystemManager != nullptr)
+            m_pSystemManager->EndChangeSet();
+    }
+    ModelChangeSet(const ModelChangeSet&) = delete;
+    ModelChangeSet& operator=(const ModelChangeSet&) = delete;
+
+private:
+    IModelSystemManager* m_pSystemManager;
 };

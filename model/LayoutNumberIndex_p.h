@@ -41,6 +41,8 @@ public:
     bool HasNumbersBeyondIdentifiers() const { return m_nBeyondIdentifiers > 0; }
     // Every number from 1 to the maximum is carried by some object.
     bool AllNumbersTaken() const { return m_nTakenInRange >= m_nMaxNumber; }
+    // How many numbers from 1 to the maximum no object carries.
+    int FreeNumberCount() const { return m_nMaxNumber - m_nTakenInRange; }
 
     // Same numbers, counts and objects; an object not known on one side matches any.
     bool Agrees(const LayoutNumberIndex& other) const;

@@ -39,6 +39,12 @@ public:
     // Whether the notices of that project are for the pages: TRUE while they show that project or
     // none. Several notices name no project, so the sender asks first.
     virtual BOOL Serves(CDS_SystemManager* systemManager) = 0;
+    // The notices of one edit of many objects (a selection, a paste, a delete, an undo) come
+    // between these two, which the sender pairs: the pages may hold back laying out their rows and
+    // showing the selection until the set ends, so that the edit costs them once, not once per
+    // object. What they show after the set is what the same notices would have left one by one.
+    virtual void BeginChangeSet() {}
+    virtual void EndChangeSet() {}
 
 protected:
     ~IProjectBrowserSink() = default;

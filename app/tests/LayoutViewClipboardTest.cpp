@@ -4,6 +4,7 @@
 #include "framework/IComponent.h"
 #include "framework/IPort.h"
 #include "model/CDS_ComponentMgr.h"
+#include "model/CDS_UndoRedoMgr.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
@@ -15,6 +16,8 @@
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
@@ -294,6 +297,66 @@ TEST_F(LayoutViewClipboardTest, DuplicateAddsCopiesOneGridStepOnLeavingTheClipbo
     EXPECT_EQ(DesignVersion().GetCount(), before + 4);
     View().OnEditUndo();
     EXPECT_EQ(DesignVersion().GetCount(), before + 2);
+}
+
+// A design version numbers its objects in 12 bits. A paste or a duplicate that needs more numbers
+// than are left is refused with the limit and its count before anything changes: the saved file and
+// the history stay as they were. One that needs exactly what is left goes in.
+TEST_F(LayoutViewClipboardTest, APastePastTheNumbersOfADesignVersionIsRefusedBeforeAnythingChanges)
+{
+    Select({m_laser, m_attenuator});
+    View().Clipboard().CopySelectionToClipboard();
+    // Drawing objects take numbers as components do.
+    std::vector<IExtObject*> fillers;
+    for (int room = DesignVersion().GetFreeNumberCount(); room > 1; --room) {
+        auto* rectangle = new CDS_Rectangle;
+        subsystem::PlaceOn(DesignVersion(), static_cast<IExtObject*>(rectangle));
+        fillers.push_back(rectangle);
+    }
+    ASSERT_EQ(DesignVersion().GetFreeNumberCount(), 1);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto saved = [&] {
+        const std::string path = folder.filePath("full.vkd").toStdString();
+        EXPECT_TRUE(m_document->OnSaveDocument(path.c_str()));
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string before = saved();
+    CDS_UndoRedoMgr& history = DesignVersion().GetUndoRedoMgr();
+    const int records = history.GetCount();
+    CDS_UndoRedo* current = history.GetCurrentRecord();
+
+    const std::vector<std::pair<const char*, UINT>> edits = {{"paste", ID_EDIT_PASTE}, {"duplicate", ID_EDIT_DUPLICATE}};
+    for (const auto& [edit, command] : edits) {
+        SCOPED_TRACE(edit);
+        Select({m_laser, m_attenuator});
+        m_boxes.clear();
+        View().SendMessage(WM_COMMAND, command);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string text = static_cast<LPCTSTR>(m_boxes[0]);
+        EXPECT_NE(text.find(std::string("The ") + edit + " would add 2 objects"), std::string::npos) << text;
+        EXPECT_NE(text.find("room for 1 more"), std::string::npos) << text;
+        EXPECT_NE(text.find("at most 4095"), std::string::npos) << text;
+        EXPECT_FALSE(m_progress.shown);
+        EXPECT_EQ(history.GetCount(), records);
+        EXPECT_EQ(history.GetCurrentRecord(), current);
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(DesignVersion().CheckNumberIndex(), "");
+    }
+
+    // Room for exactly the two copies: the paste goes in, numbered.
+    View().ClearSelection();
+    DesignVersion().Remove(fillers.back());
+    fillers.back()->Release();
+    m_boxes.clear();
+    View().SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    EXPECT_TRUE(m_boxes.empty());
+    ASSERT_EQ(Selected().size(), 2u);
+    EXPECT_NE(Selected()[0]->GetNumber(), 0);
+    EXPECT_NE(Selected()[1]->GetNumber(), 0);
+    EXPECT_EQ(DesignVersion().GetFreeNumberCount(), 0);
+    EXPECT_EQ(DesignVersion().CheckNumberIndex(), "");
 }
 
 // The fuzz target's seeds: selections of the demo-like layout as the clipboard holds them, written

@@ -15,6 +15,8 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace vell::test::browser {
 namespace {
 
@@ -134,6 +136,99 @@ TEST_F(LayoutPageTest, NotificationsAddRemoveAndRenameItems)
     m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID(), nullptr);
     EXPECT_EQ(Texts(m_page).back(), "        Out") << "the design version went with its subtree";
     EXPECT_EQ(m_page.GetCount(), 6u);
+}
+
+// What a page shows of a notice set: every row (its identifier and text) in tree order, the
+// selected rows and the row with the caret.
+struct PageState {
+    std::vector<std::string> rows;
+    std::vector<std::string> selected;
+    std::string focused;
+};
+
+std::string RowOf(CUI_TreePrPage& page, HTREEITEM item)
+{
+    if (item == nullptr)
+        return "(none)";
+    CString row;
+    row.Format("%08lx %s", static_cast<unsigned long>(page.GetItemData(item)), static_cast<LPCTSTR>(page.GetItemText(item)));
+    return static_cast<LPCTSTR>(row);
+}
+
+void AddRows(CUI_TreePrPage& page, HTREEITEM item, std::vector<std::string>& rows)
+{
+    for (; item != nullptr; item = page.GetNextSiblingItem(item)) {
+        rows.push_back(RowOf(page, item));
+        AddRows(page, page.GetChildItem(item), rows);
+    }
+}
+
+PageState StateOf(CUI_TreePrPage& page)
+{
+    PageState state;
+    AddRows(page, page.GetRootItem(), state.rows);
+    for (HTREEITEM item = page.GetFirstSelectedItem(); item != nullptr; item = page.GetNextSelectedItem(item))
+        state.selected.push_back(RowOf(page, item));
+    state.focused = RowOf(page, page.GetFocusedItem());
+    return state;
+}
+
+TEST_F(LayoutPageTest, NoticesOfAChangeSetLeaveTheRowsAndSelectionTheSameNoticesOneByOneLeave)
+{
+    CDS_Subsystem* block = PlaceSubsystem(Current());
+    const DWORD blockId = static_cast<IExtObject*>(block)->GetID();
+    const DWORD inner = Place(*block->GetInnerLayout(), "Photodiode")->GetID();
+    std::vector<DWORD> chain;
+    for (int i = 0; i < 6; ++i)
+        chain.push_back(Place(Current(), "Attenuator", 20 + 100 * i)->GetID());
+    CUI_LayoutPrPage batched;
+    Create(batched, 0x67);
+    m_page.Refill(&m_document);
+    batched.Refill(&m_document);
+
+    // The same notices to both pages, the second one's as one set; the model changes before them.
+    const auto notify = [&](const char* step, const std::function<void(CUI_TreePrPage&)>& notices) {
+        SCOPED_TRACE(step);
+        notices(m_page);
+        batched.BeginChanges();
+        notices(batched);
+        batched.EndChanges();
+        const PageState one = StateOf(m_page);
+        const PageState set = StateOf(batched);
+        EXPECT_EQ(set.rows, one.rows);
+        EXPECT_EQ(set.selected, one.selected);
+        EXPECT_EQ(set.focused, one.focused);
+    };
+    const auto select = [](std::vector<DWORD> ids) {
+        return [ids](CUI_TreePrPage& page) {
+            page.ClearSelectionStates();
+            for (const DWORD id : ids)
+                page.SelectObject(id);
+        };
+    };
+
+    notify("a rubber band over some, one inside the subsystem", select({chain[1], chain[3], inner, chain[4]}));
+    notify("a click on the empty sheet", [](CUI_TreePrPage& page) { page.ClearSelectionStates(); });
+    notify("one selected before the paste", select({chain[0]}));
+    std::vector<DWORD> pasted;
+    for (int i = 0; i < 3; ++i)
+        pasted.push_back(Place(Current(), "Receiver", 700 + 100 * i)->GetID());
+    notify("a paste", [&pasted](CUI_TreePrPage& page) {
+        page.ClearSelectionStates();
+        for (const DWORD id : pasted) {
+            page.OnObjectAdded(id, nullptr);
+            page.SelectObject(id);
+        }
+    });
+    notify("selected before the delete", select({chain[2], inner, pasted[1]}));
+    notify("a delete of selected and unselected rows, a subsystem with its selected inside among them",
+           [&](CUI_TreePrPage& page) {
+               for (const DWORD id : {chain[2], blockId, chain[5], pasted[1]})
+                   page.OnObjectRemoved(id, nullptr);
+           });
+    EXPECT_EQ(batched.FindComponentItem(blockId), nullptr);
+    EXPECT_EQ(batched.FindComponentItem(inner), nullptr);
+    EXPECT_NE(batched.FindComponentItem(pasted[2]), nullptr);
 }
 
 // The search as a walk from the root: the design version item of the identifier's number, then its

@@ -257,6 +257,57 @@ TEST_F(CurveTest, CurveWithoutDisplayedPointsHasNoExtentForRanging)
     EXPECT_FALSE(manager.GetDisplayExtent(99, &extent));
 }
 
+// Hands the plot the fixture's curves, so that adding one ranges the auto-ranged axes.
+class RangingOwner : public PlotOwnerLink {
+public:
+    explicit RangingOwner(CDS_CurveMgr& curves) : m_curves(curves) {}
+    CDS_CurveMgr* GetCurveMgr() const override { return &m_curves; }
+    void MarkViewForRedraw() override {}
+    void FireScaleReset() override {}
+    CString GetAxisTitle(int) const override { return CString(); }
+
+private:
+    CDS_CurveMgr& m_curves;
+};
+
+// The ranging after an added curve widens what it knew by that curve alone; a curve changed through
+// the manager or through a curve it handed out is seen at the next ranging all the same.
+TEST_F(CurveTest, RangingAfterEachAddedCurveMatchesTheCurvesShown)
+{
+    RangingOwner ranging(manager);
+    plot.SetOwnerLink(&ranging);
+    const int other = plot.AddNewDisplay();
+    Display()->GetXAxis()->SetAutoRangeFlag(TRUE);
+    Display()->GetYAxis()->SetAutoRangeFlag(TRUE);
+    const auto add = [&](const char* signature, std::vector<double> x, std::vector<double> y, BOOL hidden = FALSE,
+                         int display = -1) {
+        manager.AddCurve(new CDS_CurveObject(signature, x.data(), y.data(), static_cast<int>(x.size()), hidden,
+                                             display < 0 ? displayId : display, PS_SOLID, 0));
+    };
+    const auto ranged = [&] {
+        const CGD_Axis& xAxis = *Display()->GetXAxis();
+        const CGD_Axis& yAxis = *Display()->GetYAxis();
+        return std::vector<double>{xAxis.GetResetMinimum(), xAxis.GetResetMaximum(), yAxis.GetResetMinimum(),
+                                   yAxis.GetResetMaximum()};
+    };
+
+    add("a", {1, 2}, {10, 20});
+    EXPECT_EQ(ranged(), (std::vector<double>{1, 2, 10, 20}));
+    add("b", {-3, 0}, {15, 16});
+    EXPECT_EQ(ranged(), (std::vector<double>{-3, 2, 10, 20}));
+    add("hidden", {-50, 50}, {-50, 50}, TRUE);
+    add("elsewhere", {100, 200}, {100, 200}, FALSE, other);
+    add("empty", {}, {});
+    EXPECT_EQ(ranged(), (std::vector<double>{-3, 2, 10, 20}));
+    manager.SetPropertyBySignature("b", TRUE, PS_SOLID, 0);
+    add("c", {1.5}, {12});
+    EXPECT_EQ(ranged(), (std::vector<double>{1, 2, 10, 20}));
+    manager.FindBySignature("a")->SetProperty(TRUE, PS_SOLID, 0);
+    add("d", {5, 6}, {30, 31});
+    EXPECT_EQ(ranged(), (std::vector<double>{1.5, 6, 12, 31}));
+    plot.SetOwnerLink(&owner);
+}
+
 TEST_F(CurveTest, PointLookups)
 {
     CDS_CurveObject* curve = Add("c", {0, 1}, {5, 6});

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,7 +20,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,7 @@ public:
     }
 
     QRect CellRect(QTreeWidgetItem* item) const { return visualItemRect(item); }
+    QModelIndex IndexOf(QTreeWidgetItem* item) const { return indexFromItem(item); }
     QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
     void SetWrap(bool wrap);
@@ -200,6 +204,10 @@ public:
 
     void SetIcon(const QIcon& picture)
     {
+        // The same picture again tells the view nothing new; selecting thousands of rows would
+        // otherwise have it look each one up.
+        if (hasIcon && icon.cacheKey() == picture.cacheKey())
+            return;
         icon = picture;
         hasIcon = true;
         emitDataChanged();
@@ -222,6 +230,38 @@ private:
     bool hasText = false;
     bool hasIcon = false;
 };
+
+} // namespace
+
+namespace {
+
+// The rows as selection ranges, neighbours under one parent joined into one range: the selection
+// model compares ranges pairwise, so a selection made of single rows costs it the square of their
+// number.
+QItemSelection RowRanges(vell::TreeWidget& tree, const std::vector<QTreeWidgetItem*>& items)
+{
+    std::map<QTreeWidgetItem*, std::vector<int>> rowsByParent;
+    for (QTreeWidgetItem* item : items) {
+        const QModelIndex index = tree.IndexOf(item);
+        if (index.isValid())
+            rowsByParent[item->parent()].push_back(index.row());
+    }
+    QItemSelection selection;
+    for (auto& [parent, rows] : rowsByParent) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        const QModelIndex parentIndex = parent != nullptr ? tree.IndexOf(parent) : QModelIndex();
+        for (std::size_t first = 0; first < rows.size();) {
+            std::size_t last = first;
+            while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+                ++last;
+            selection.append(QItemSelectionRange(tree.model()->index(rows[first], 0, parentIndex),
+                                                 tree.model()->index(rows[last], 0, parentIndex)));
+            first = last + 1;
+        }
+    }
+    return selection;
+}
 
 } // namespace
 
@@ -506,6 +546,53 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
     return TRUE;
 }
 
+void CTreeCtrl::DeleteItems(const std::vector<HTREEITEM>& handles)
+{
+    vell::TreeWidget* tree = m_state->tree;
+    if (!tree)
+        return;
+    Settle();
+    std::unordered_set<QTreeWidgetItem*> listed;
+    for (HTREEITEM handle : handles) {
+        if (QTreeWidgetItem* item = ItemOf(handle))
+            listed.insert(item);
+    }
+    const auto insideListed = [&listed](QTreeWidgetItem* item) {
+        for (; item != nullptr; item = item->parent()) {
+            if (listed.contains(item))
+                return true;
+        }
+        return false;
+    };
+    std::vector<QTreeWidgetItem*> leaving;
+    bool othersStay = false;
+    for (QTreeWidgetItem* selected : tree->selectedItems()) {
+        if (insideListed(selected))
+            leaving.push_back(selected);
+        else
+            othersStay = true;
+    }
+    if (!leaving.empty()) {
+        QuietScope quiet(*this);
+        if (othersStay)
+            tree->selectionModel()->select(RowRanges(*tree, leaving), QItemSelectionModel::Deselect);
+        else
+            tree->selectionModel()->clearSelection();
+    }
+    std::vector<QTreeWidgetItem*> tops;
+    for (HTREEITEM handle : handles) {
+        QTreeWidgetItem* item = ItemOf(handle);
+        if (item != nullptr && !insideListed(item->parent()) && std::find(tops.begin(), tops.end(), item) == tops.end())
+            tops.push_back(item);
+    }
+    // The caret moves off each deleted row it stands on; the view need not scroll after it each time.
+    const bool autoScroll = tree->hasAutoScroll();
+    tree->setAutoScroll(false);
+    for (QTreeWidgetItem* item : tops)
+        DeleteItem(HandleOf(item));
+    tree->setAutoScroll(autoScroll);
+}
+
 BOOL CTreeCtrl::DeleteAllItems()
 {
     if (!m_state->tree)
@@ -712,6 +799,64 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem)
     return ChangeSelection(ItemOf(hItem), TVC_UNKNOWN, false) ? TRUE : FALSE;
 }
 
+BOOL CTreeCtrl::SelectItems(const std::vector<HTREEITEM>& handles)
+{
+    vell::TreeWidget* tree = m_state->tree;
+    if (!tree)
+        return FALSE;
+    Settle();
+    std::vector<QTreeWidgetItem*> items;
+    items.reserve(handles.size());
+    for (HTREEITEM handle : handles) {
+        if (QTreeWidgetItem* item = ItemOf(handle))
+            items.push_back(item);
+    }
+    if (items.empty())
+        return TRUE;
+    QTreeWidgetItem* last = items.back();
+    if (!MultiSelect() || items.size() == 1)
+        return ChangeSelection(last, TVC_UNKNOWN, false) ? TRUE : FALSE;
+    QTreeWidgetItem* old = GetSelectedItem() ? tree->currentItem() : nullptr;
+    const bool moves = last != old;
+    if (moves && NotifyTree(TVN_SELCHANGING, TVC_UNKNOWN, old, last) != 0)
+        return FALSE;
+    {
+        QuietScope quiet(*this);
+        for (QTreeWidgetItem* item : items) {
+            for (QTreeWidgetItem* up = item->parent(); up && !up->isExpanded(); up = up->parent())
+                up->setExpanded(true);
+        }
+        // The caret moves without touching the selection: the widget's own move would toggle the row.
+        tree->selectionModel()->setCurrentIndex(tree->IndexOf(last), QItemSelectionModel::NoUpdate);
+        tree->selectionModel()->select(RowRanges(*tree, items), QItemSelectionModel::Select);
+        tree->scrollToItem(last);
+    }
+    for (QTreeWidgetItem* item : items)
+        RefreshIcon(item);
+    if (!moves)
+        return TRUE;
+    RefreshIcon(old);
+    NotifyTree(TVN_SELCHANGED, TVC_UNKNOWN, old, last);
+    return TRUE;
+}
+
+void CTreeCtrl::DeselectAll()
+{
+    vell::TreeWidget* tree = m_state->tree;
+    if (!tree)
+        return;
+    Settle();
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    if (selected.isEmpty())
+        return;
+    {
+        QuietScope quiet(*this);
+        tree->selectionModel()->clearSelection();
+    }
+    for (QTreeWidgetItem* item : selected)
+        RefreshIcon(item);
+}
+
 HTREEITEM CTreeCtrl::GetFocusedItem() const
 {
     if (!m_state->tree)
@@ -793,11 +938,17 @@ void CTreeCtrl::DeselectOthers(QTreeWidgetItem* keep)
 {
     QuietScope quiet(*this);
     const QList<QTreeWidgetItem*> selected = m_state->tree->selectedItems();
+    if (selected.isEmpty() || (selected.size() == 1 && selected.front() == keep))
+        return;
+    // Emptied at once and the kept row selected again: row by row would cost the square of a
+    // large selection.
+    const bool keepSelected = keep != nullptr && keep->isSelected();
+    m_state->tree->selectionModel()->clearSelection();
+    if (keepSelected)
+        keep->setSelected(true);
     for (QTreeWidgetItem* item : selected) {
-        if (item == keep)
-            continue;
-        item->setSelected(false);
-        RefreshIcon(item);
+        if (item != keep)
+            RefreshIcon(item);
     }
 }
 

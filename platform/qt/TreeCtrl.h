@@ -11,6 +11,7 @@
 #include "platform/qt/NotifyCodes.h"
 
 #include <memory>
+#include <vector>
 
 class CImageList;
 class QIcon;
@@ -191,6 +192,10 @@ public:
                          HTREEITEM hInsertAfter = TVI_LAST);
     // TVN_DELETEITEM goes to the parent for the item and every item below it, children first.
     BOOL DeleteItem(HTREEITEM hItem);
+    // DeleteItem for each item in order (an item below another one listed goes with that one),
+    // with every selected row among them taken out of the selection at once first: a row leaving the
+    // selection has the view laid out again, which one by one would cost the whole tree per row.
+    void DeleteItems(const std::vector<HTREEITEM>& items);
     BOOL DeleteAllItems();
     UINT GetCount() const;
 
@@ -216,6 +221,14 @@ public:
     // TVXS_MULTISEL the items selected before stay selected, so that a selection made elsewhere can be
     // shown one item at a time; a plain click or a key still selects the item alone.
     BOOL SelectItem(HTREEITEM hItem);
+    // SelectItem for each item in turn, made as one change: the items join the selection together,
+    // the last one takes the caret and is scrolled to, and one TVN_SELCHANGING/TVN_SELCHANGED pair
+    // (from the old caret to the last item) goes to the parent. Without TVXS_MULTISEL only the last
+    // item is selected, as one by one.
+    BOOL SelectItems(const std::vector<HTREEITEM>& items);
+    // Deselects every selected item at once, as SetItemState would one by one: no notification, the
+    // caret stays.
+    void DeselectAll();
     // The item of the last click or key, selected or not (a Ctrl click may have deselected it).
     HTREEITEM GetFocusedItem() const;
     // The selected items in the order the tree shows them, collapsed branches included.
