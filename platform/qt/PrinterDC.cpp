@@ -36,8 +36,13 @@ public:
     int EndDoc() override
     {
         const int ended = ToolkitDevice::EndDoc();
-        return ended > 0 && vell::FinishPrintPages(*pages) ? ended : SP_ERROR;
+        return ended > 0 && vell::FinishPrintPages(*pages, &m_why) ? ended : SP_ERROR;
     }
+
+    CString PrintFailure() const override { return m_why; }
+
+private:
+    CString m_why;
 };
 
 // A file named by the caller or a print dialog is written; otherwise the desktop's printer of that
