@@ -19,8 +19,7 @@ public:
         // A file we may write.
         Replaceable,
         // A directory, or a file we may not write: rename would fail late on the one and replace the
-        // other regardless of its protection, so writers refuse both up front. For a file errno
-        // says why (EACCES, EROFS, EPERM for an immutable one); for a directory it is 0.
+        // other regardless of its protection, so writers refuse both up front.
         Refused,
         // The path cannot be looked at; errno says why.
         Unreachable,

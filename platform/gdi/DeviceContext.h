@@ -10,7 +10,6 @@
 // it has a better form (a record of its own, a native call).
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/gdi/DCState.h"
 #include "platform/gdi/TextLayout.h"
 
@@ -162,9 +161,6 @@ public:
     virtual int StartPage();
     virtual int EndPage();
     virtual int EndDoc();
-    // After a bracket call failed: the file the document was for and why it was not written, or
-    // empty when the device cannot tell.
-    virtual CString PrintFailure() const { return {}; }
 
     // A new memory device (OBJ_MEMDC) that draws like this one, with the default 1×1 monochrome
     // bitmap selected (CDC::CreateCompatibleDC).

@@ -73,12 +73,6 @@ int EndDoc(HDC dc)
 
 namespace vell {
 
-CString GetPrintFailure(HDC dc)
-{
-    const std::shared_ptr<DeviceContext> device = DeviceContext::FromHandle(dc);
-    return device ? device->PrintFailure() : CString();
-}
-
 PrinterDeviceFactory SetPrinterDeviceFactory(PrinterDeviceFactory factory)
 {
     Printers& printers = ThePrinters();

@@ -29,10 +29,6 @@ int EndDoc(HDC dc);
 
 namespace vell {
 
-// Why a printer DC's document did not reach its file after one of the calls above failed: the file
-// and the system's cause, or empty when that is not known.
-CString GetPrintFailure(HDC dc);
-
 // What the driver name of the platform's printer is; the print dialog hands it out.
 inline constexpr const char* kPdfPrinterDriver = "PDF";
 

@@ -39,7 +39,7 @@ public:
         return ended > 0 && vell::FinishPrintPages(*pages, &m_why) ? ended : SP_ERROR;
     }
 
-    CString PrintFailure() const override { return m_why; }
+    const CString& Failure() const { return m_why; }
 
 private:
     CString m_why;
@@ -65,3 +65,13 @@ std::shared_ptr<vell::DeviceContext> MakePrinter(const vell::PrinterRequest& req
 [[maybe_unused]] const bool kPrinterInstalled = (vell::SetPrinterDeviceFactory(&MakePrinter), true);
 
 } // namespace
+
+namespace vell {
+
+CString PrintFailureOf(HDC printer)
+{
+    const auto device = std::dynamic_pointer_cast<PrinterDevice>(DeviceContext::FromHandle(printer));
+    return device ? device->Failure() : CString();
+}
+
+} // namespace vell

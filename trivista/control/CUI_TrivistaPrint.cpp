@@ -14,6 +14,7 @@
 #include "platform/gdi/Printer.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/PaintDC.h"
+#include "platform/qt/PdfPrinting.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -268,7 +269,7 @@ BOOL CUI_TrivistaCtrl::PrintOnDC(HDC printer, CString* why)
         printed = EndDoc(printer) > 0 && printed;
     }
     if (!printed && why)
-        *why = vell::GetPrintFailure(printer);
+        *why = vell::PrintFailureOf(printer);
     DeleteDC(printer);
     DeleteObject(section);
     DeleteObject(bitmap);
