@@ -212,7 +212,8 @@ BOOL CDocument::MayReplaceChangedFile(const std::string& target)
     if (now.path.empty() || now.SameFileAs(m_fileStamp))
         return TRUE;
     // Another program, or another copy of this one, saved there since: replacing it loses that work.
-    const CString question = "'" + CString(target) + "' was changed by another program since it was opened or saved here.\n"
+    const CString question = "'" + CString(target.c_str())
+                           + "' was changed by another program since it was opened or saved here.\n"
                              "Replace it with this version?";
     return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }

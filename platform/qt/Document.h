@@ -128,14 +128,14 @@ protected:
 
     CPtrList m_viewList;
 
+    DECLARE_MESSAGE_MAP()
+
 private:
     // Asks whether to replace `target` when another program wrote or replaced it since this
     // document read or wrote it; TRUE to go on.
     BOOL MayReplaceChangedFile(const std::string& target);
 
     FileStamp m_fileStamp;
-
-    DECLARE_MESSAGE_MAP()
 };
 
 // Default failure texts of the document framework (string ids, the texts are the framework's).
