@@ -255,8 +255,9 @@ TEST_F(PrintExportTest, APrintIntoAFileThatCannotBeWrittenIsSaid)
         ASSERT_EQ(m_boxes.Texts().size(), shown + 1);
         const std::string text = m_boxes.Texts().back().str();
         EXPECT_TRUE(text.starts_with("The printout cannot be written.")) << text;
-        if (target.fullDisk)
+        if (target.fullDisk) {
             EXPECT_NE(text.find(target.cause), std::string::npos) << text;
+        }
         EXPECT_EQ(vell::test::TargetLeftAlone(target), "");
     }
 }
