@@ -17,6 +17,7 @@
 #include "model/CDS_Properties.h"
 #include "model/CDS_SystemManager.h"
 #include "model/AppServices.h"
+#include "platform/base/Registry.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/Document.h"
@@ -316,8 +317,12 @@ void CMainFrame::OnOptions()
     if (CDS_Properties::EditSettings([](CDS_PropertiesSheetValues& values) { return RunPropertiesSheet(values); })
         != IDOK)
         return;
-    if (CWinApp* app = AfxGetApp())
-        CDS_Properties::Save(app->Profile());
+    if (CWinApp* app = AfxGetApp()) {
+        // A failure heard of before the save is not this save's.
+        vell::TakeRegistryWriteFailure();
+        if (!CDS_Properties::Save(app->Profile()))
+            app->ReportUnsavedSettings();
+    }
     SetWorkbookMode(CDS_Properties::GetWorkbookMode());
     // The views draw the sheet, grid and trackers from the settings; the grid pen takes the colour.
     CGD_ResourceManager::RecreateResource(CGD_ResourceManager::kGridPen);

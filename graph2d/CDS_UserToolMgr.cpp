@@ -607,7 +607,12 @@ BOOL CGM_LabelTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
     if (!display)
         return TRUE;
     CUID_LabelDlg dialog;
-    if (control->GetDialogs()->DoLabel(control, dialog) != IDOK)
+    const bool accepted = control->GetDialogs()->DoLabel(control, dialog) == IDOK;
+    // The release that ends the tool went to the dialog while it was up; a button still held
+    // releases over the view and ends it there.
+    if (::GetKeyState(VK_LBUTTON) >= 0 && GetManager().GetActiveTool() == this)
+        GetManager().RestorePreviousTool();
+    if (!accepted)
         return TRUE;
     double vx = 0.0;
     double vy = 0.0;

@@ -194,6 +194,16 @@ LONG CountOf(SAFEARRAY* array)
     return upper - lower + 1;
 }
 
+// The largest magnitude a coordinate of the scene may have. The engines stand the camera two data
+// spans beyond the data and the axes step a tick past both ends; beyond this those sums overflow and
+// the scene comes out empty or torn, so such data is said instead.
+constexpr double kLargestDrawable = std::numeric_limits<double>::max() / 8;
+
+bool WithinDrawable(double v)
+{
+    return std::fabs(v) <= kLargestDrawable;
+}
+
 // Why one axis's ticks cannot place a grid, or empty when they can.
 CString TickFault(SAFEARRAY* ticks, const char* axis)
 {
@@ -203,6 +213,7 @@ CString TickFault(SAFEARRAY* ticks, const char* axis)
         return CString("it has no ") + axis + " ticks";
     const double* t = static_cast<const double*>(data);
     const bool numbers = std::all_of(t, t + count, [](double v) { return std::isfinite(v); });
+    const bool placeable = std::all_of(t, t + count, WithinDrawable);
     const double first = t[0];
     const double last = t[count - 1];
     SafeArrayUnaccessData(ticks);
@@ -212,6 +223,8 @@ CString TickFault(SAFEARRAY* ticks, const char* axis)
         return CString("its ") + axis + " ticks begin and end at the same value";
     if (!std::isfinite(last - first))
         return CString("its ") + axis + " ticks span more than a number can hold";
+    if (!placeable)
+        return CString("its ") + axis + " ticks lie too far from 0 to be drawn";
     return {};
 }
 
@@ -332,6 +345,8 @@ CString CGD_GraphObject::WhyNotDrawable()
         return "it holds no value that is a number";
     if (!std::isfinite(high - low))
         return "its values span more than a number can hold";
+    if (!WithinDrawable(low) || !WithinDrawable(high))
+        return "its values lie too far from 0 to be drawn";
     return {};
 }
 

@@ -32,7 +32,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -541,6 +544,38 @@ TEST_F(MainFrameWorkspaceTest, OptionsOkMakesTheGridPenAgainFromTheGridColour)
     EXPECT_EQ(gridPenColour(), RGB(1, 2, 3));
     setGridColour(original);
     CGD_ResourceManager::RecreateResource(CGD_ResourceManager::kGridPen);
+}
+
+// A file stands where the registry's folder should be: the options accepted with OK and the
+// workspace and recent files written at exit cannot land. Each is said where the user acted, once,
+// with the hive file and the system's cause; the file in the way is left as it was.
+TEST_F(MainFrameWorkspaceTest, SettingsThatCannotBeWrittenAreSaidAtOkAndOnceAtExit)
+{
+    CMainFrame& frame = Start();
+    const vell::test::TemporaryDirectory elsewhere("vell-blocked-registry");
+    const std::filesystem::path blocked = elsewhere.Path() / "registry";
+    std::ofstream(blocked) << "not a folder";
+    vell::SetRegistryDirectory(blocked.c_str());
+    vell::ScriptedMessageBoxes boxes;
+    const std::string expected = "The settings could not be saved.\nThe path is invalid in '"
+                               + (blocked / "HKEY_CURRENT_USER.hive").string() + "'. (Not a directory)";
+    {
+        OptionsSheetAnswer answer(false, "OK");
+        frame.SendMessage(WM_COMMAND, ID_VIEW_OPTIONS);
+        ASSERT_TRUE(answer.Answered());
+    }
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].str(), expected);
+
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_app->ExitInstance();
+    ASSERT_EQ(boxes.Texts().size(), 2u) << "said once at exit";
+    EXPECT_EQ(boxes.Texts()[1].str(), expected);
+    std::ifstream in(blocked);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
+    Stop();
+    vell::TakeRegistryWriteFailure();
 }
 
 } // namespace

@@ -581,7 +581,8 @@ TEST_F(GraphToolTest, TurnedScaleNumbersClearTheTicksAndTheHorizontalScale)
 }
 
 // The view's menu, Label, then a press in the plot: the Label dialog that the press opens takes the
-// mouse, so its check box and buttons work by mouse, and the view no longer holds it afterwards.
+// mouse, so its check box and buttons work by mouse, and the view no longer holds it afterwards; the
+// tool ends after its one label, whichever button closed the dialog.
 TEST_F(GraphToolTest, TheLabelDialogThatAPressInThePlotOpensWorksByMouse)
 {
     using GraphDialogItems::IDC_LABEL_APPEND;
@@ -618,6 +619,9 @@ TEST_F(GraphToolTest, TheLabelDialogThatAPressInThePlotOpensWorksByMouse)
         EXPECT_TRUE(driver.Acted()) << "the dialog was left open";
         EXPECT_EQ(ticked, static_cast<UINT>(BST_CHECKED));
         EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        // The release went to the dialog; the tool ends all the same, so a later click in the plot
+        // does what the tool before it does instead of asking for another label.
+        EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kZoomTool);
         ASSERT_EQ(labels.GetLabelCount(), c.labels);
         if (c.labels == 0)
             continue;

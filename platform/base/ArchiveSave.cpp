@@ -17,8 +17,13 @@ int TargetRefusal(const std::string& target)
     case AsideFile::Target::Replaceable:
         return 0;
     case AsideFile::Target::Refused: {
+        // The system's own answer: a read-only file system or an immutable file is not a matter
+        // of permissions, and the user fixes each differently.
+        const int refusal = errno;
         struct stat status {};
-        return ::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+        if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            return EISDIR;
+        return refusal != 0 ? refusal : EACCES;
     }
     case AsideFile::Target::Unreachable:
         return errno;

@@ -27,8 +27,8 @@ OwnedException<CFileException> WriteThroughAsideFile(const std::string& target, 
                                                      const void* bytes, std::size_t size);
 
 // The errno that stops writing `target` before anything is made, or 0 when it may be written: EISDIR
-// for a folder standing there, EACCES for a file we may not write, the system's answer for a path
-// that cannot be looked at.
+// for a folder standing there, the system's answer for a file we may not write (EACCES, EROFS on a
+// read-only file system, EPERM for an immutable file) and for a path that cannot be looked at.
 int TargetRefusal(const std::string& target);
 
 // Why a file could not be put at `target`, from the errno of the call that failed: a missing folder

@@ -119,7 +119,12 @@ AsideFile::Target AsideFile::CheckTarget(const std::string& target, mode_t* perm
         return errno == ENOENT ? Target::Missing : Target::Unreachable;
     if (permissions)
         *permissions = status.st_mode & 07777;
-    if (S_ISDIR(status.st_mode) || access(target.c_str(), W_OK) != 0)
+    if (S_ISDIR(status.st_mode))
+        return Target::Refused;
+    // A file refused leaves errno as access set it (EACCES, EROFS, EPERM for an immutable file): the
+    // writers pass it on as the cause.
+    errno = 0;
+    if (access(target.c_str(), W_OK) != 0)
         return Target::Refused;
     return Target::Replaceable;
 }

@@ -1,5 +1,6 @@
 #include "platform/base/Registry.h"
 
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/CString.h"
 #include "platform/base/RegistryStore_p.h"
 
@@ -538,6 +539,16 @@ void SetRegistryDiagnosticHook(std::function<void(const CString&)> hook)
 std::vector<CString> TakeRegistryNotices()
 {
     return registry::TakeNotices();
+}
+
+CString TakeRegistryWriteFailure()
+{
+    std::string file;
+    int osError = 0;
+    registry::TakeWriteFailure(file, osError);
+    if (file.empty())
+        return {};
+    return FileWriteError(file, osError)->GetErrorMessage();
 }
 
 } // namespace vell

@@ -140,4 +140,9 @@ void SetRegistryDiagnosticHook(std::function<void(const CString&)> hook);
 // call, so each is shown once; the program shows them at start-up.
 std::vector<CString> TakeRegistryNotices();
 
+// Why the last registry write since the last call did not reach its file: the hive file and the
+// system's cause, as every failed write of a file is said; empty when every write since landed, or
+// when one failed for a reason the notices above tell. Forgets it, so each failure is said once.
+CString TakeRegistryWriteFailure();
+
 } // namespace vell

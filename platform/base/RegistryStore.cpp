@@ -131,6 +131,9 @@ struct State {
     std::set<std::string> refusalsSaid;
     // Said, and waiting for the program to show them to the user.
     std::vector<Notice> notices;
+    // The hive file of the last write that did not land, and the system's cause; kept until taken.
+    std::string failedWrite;
+    int failedWriteError = 0;
 };
 
 void flushAtExit();
@@ -255,7 +258,11 @@ bool makeDirectories(const std::string& directory)
     }
     if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    return isDirectory(directory);
+    if (isDirectory(directory))
+        return true;
+    // A file where the directory should be: that, not the EEXIST of mkdir, is why nothing lands.
+    errno = ENOTDIR;
+    return false;
 }
 
 // No other writer finished a write to the hive since this process last released the directory lock.
@@ -893,11 +900,13 @@ bool appendToJournal(HiveCache& cache, const std::vector<Change>& changes)
     const bool cut = endKnown || (fstat(fd, &status) == 0 && (status.st_size == at || ftruncate(fd, at) == 0));
     const bool written = cut && writeAt(fd, bytes, at);
     if (!written) {
+        const int cause = errno;
         if (append)
             (void)ftruncate(fd, at);
         else
             unlink(cache.journalPath.c_str());
         closeFile(cache.journalFd);
+        errno = cause;
         return false;
     }
     cache.journal = JournalState::Current;
@@ -985,6 +994,52 @@ std::string useHiveFile(Session& session, HiveCache& cache, Hive hive)
     return directory;
 }
 
+// Writes the changes `plan` lists into the hive of `cache` (WriteHive).
+LONG writeLocked(Session& session, HiveCache& cache, Hive hive,
+                 const std::function<LONG(const Key& root, std::vector<Change>& changes)>& plan)
+{
+    const std::string directory = useHiveFile(session, cache, hive);
+    if (directory.empty())
+        return ERROR_CANTOPEN;
+    DirectoryLock lock(directory, cache, DirectoryLock::Create::Directories);
+    if (!lock.Held())
+        return ERROR_CANTWRITE;
+    if (const LONG result = loadLocked(session, cache, lock))
+        return result;
+    std::vector<Change> changes;
+    const LONG planned = plan(cache.root, changes);
+    if (planned != ERROR_SUCCESS || changes.empty())
+        return planned;
+    for (const Change& change : changes)
+        ApplyChange(cache.root, change);
+    // A hive with no file gets one at once, which readers notice; a journal beside no file
+    // would go unnoticed.
+    if (!cache.identity.exists) {
+        if (!writeHiveFile(cache)) {
+            cache.loaded = false;
+            return ERROR_CANTWRITE;
+        }
+        removeJournal(cache);
+        cache.unflushed = false;
+        return ERROR_SUCCESS;
+    }
+    if (!appendToJournal(cache, changes)) {
+        // The tree holds a change that no file does.
+        cache.loaded = false;
+        return ERROR_CANTWRITE;
+    }
+    cache.unflushed = true;
+    // Readers look at the hive file alone until it tells them to look at the journal. A journal
+    // too long to replay cheaply is folded instead, which readers notice too.
+    if (cache.journalEnd <= kJournalFoldSize && announceAppend(cache))
+        return ERROR_SUCCESS;
+    if (fold(cache) == ERROR_SUCCESS)
+        cache.unflushed = false;
+    else if (!announceAppend(cache))
+        return ERROR_CANTWRITE;
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 const char* HiveName(Hive hive)
@@ -1030,47 +1085,23 @@ LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read)
 LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<Change>& changes)>& plan)
 {
     return withHiveCache(hive, [&](Session& session, HiveCache& cache) -> LONG {
-        const std::string directory = useHiveFile(session, cache, hive);
-        if (directory.empty())
-            return ERROR_CANTOPEN;
-        DirectoryLock lock(directory, cache, DirectoryLock::Create::Directories);
-        if (!lock.Held())
-            return ERROR_CANTWRITE;
-        if (const LONG result = loadLocked(session, cache, lock))
-            return result;
-        std::vector<Change> changes;
-        const LONG planned = plan(cache.root, changes);
-        if (planned != ERROR_SUCCESS || changes.empty())
-            return planned;
-        for (const Change& change : changes)
-            ApplyChange(cache.root, change);
-        // A hive with no file gets one at once, which readers notice; a journal beside no file
-        // would go unnoticed.
-        if (!cache.identity.exists) {
-            if (!writeHiveFile(cache)) {
-                cache.loaded = false;
-                return ERROR_CANTWRITE;
-            }
-            removeJournal(cache);
-            cache.unflushed = false;
-            return ERROR_SUCCESS;
+        const LONG result = writeLocked(session, cache, hive, plan);
+        // errno still holds the system's answer to the call that failed: nothing since has failed.
+        if (result == ERROR_CANTWRITE) {
+            state().failedWrite = cache.path;
+            state().failedWriteError = errno;
         }
-        if (!appendToJournal(cache, changes)) {
-            // The tree holds a change that no file does.
-            cache.loaded = false;
-            return ERROR_CANTWRITE;
-        }
-        cache.unflushed = true;
-        // Readers look at the hive file alone until it tells them to look at the journal. A journal
-        // too long to replay cheaply is folded instead, which readers notice too.
-        if (cache.journalEnd <= kJournalFoldSize && announceAppend(cache))
-            return ERROR_SUCCESS;
-        if (fold(cache) == ERROR_SUCCESS)
-            cache.unflushed = false;
-        else if (!announceAppend(cache))
-            return ERROR_CANTWRITE;
-        return ERROR_SUCCESS;
+        return result;
     });
+}
+
+void TakeWriteFailure(std::string& file, int& osError)
+{
+    const Session session;
+    file = std::move(state().failedWrite);
+    osError = state().failedWriteError;
+    state().failedWrite.clear();
+    state().failedWriteError = 0;
 }
 
 LONG FlushHive(Hive hive)

@@ -34,6 +34,10 @@ LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read);
 // does that, and so does the exit of the process.
 LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<Change>& changes)>& plan);
 
+// The hive file of the last write since the last call that did not land (ERROR_CANTWRITE) and the
+// errno of the call that failed; an empty file when every write landed. Forgets it.
+void TakeWriteFailure(std::string& file, int& osError);
+
 // Folds the journal of `hive` into its file, synced to the disk, when this process wrote to the hive
 // since the last flush.
 LONG FlushHive(Hive hive);

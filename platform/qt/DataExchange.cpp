@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -91,6 +92,12 @@ bool ParseNumber(const CString& text, Number& value)
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
     if (error != std::errc() || end != digits.data() + digits.size())
         return false;
+    // "nan" and "inf" read as numbers, but no field means them: every plot, scale and position
+    // computed from one would be empty or nowhere.
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(parsed))
+            return false;
+    }
     value = parsed;
     return true;
 }

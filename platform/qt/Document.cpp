@@ -14,6 +14,8 @@
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -43,6 +45,20 @@ bool HasOwnText(const CException* e)
 {
     return dynamic_cast<const CFileException*>(e) || dynamic_cast<const CArchiveException*>(e) ||
            dynamic_cast<const CMemoryException*>(e) || dynamic_cast<const CNotSupportedException*>(e);
+}
+
+// The file at `path` as it stands now; an empty path when there is none.
+CDocument::FileStamp StampOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    return {path,
+            static_cast<unsigned long long>(status.st_dev),
+            static_cast<unsigned long long>(status.st_ino),
+            static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec),
+            static_cast<long long>(status.st_mtim.tv_nsec)};
 }
 
 CString FullPath(LPCTSTR path)
@@ -150,6 +166,7 @@ void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 BOOL CDocument::OnNewDocument()
 {
     DeleteContents();
+    m_fileStamp = {};
     m_strPathName.Empty();
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -164,6 +181,8 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     DeleteContents();
+    // Taken before reading, so that a change made while it is read is one the user hears of.
+    m_fileStamp = StampOf(FullPath(lpszPathName).str());
     // Modified while it is half read, so nothing treats a failed load as a clean document.
     SetModifiedFlag(TRUE);
     try {
@@ -185,9 +204,25 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
+BOOL CDocument::MayReplaceChangedFile(const std::string& target)
+{
+    if (m_fileStamp.path != target)
+        return TRUE;
+    const FileStamp now = StampOf(target);
+    if (now.path.empty() || now.SameFileAs(m_fileStamp))
+        return TRUE;
+    // Another program, or another copy of this one, saved there since: replacing it loses that work.
+    const CString question = "'" + CString(target.c_str())
+                           + "' was changed by another program since it was opened or saved here.\n"
+                             "Replace it with this version?";
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
     const std::string target = FullPath(lpszPathName).str();
+    if (!MayReplaceChangedFile(target))
+        return FALSE;
     const vell::OwnedException<> failure =
         vell::SaveThroughAsideFile(target, vell::AsideFile::Permissions::KeepTarget, [this](CArchive& ar) {
             CWaitCursor wait;
@@ -198,6 +233,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, failure.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    m_fileStamp = StampOf(target);
     SetModifiedFlag(FALSE);
     return TRUE;
 }

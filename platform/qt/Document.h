@@ -8,6 +8,8 @@
 #include "platform/base/CString.h"
 #include "platform/qt/CmdTarget.h"
 
+#include <string>
+
 class CArchive;
 class CDocTemplate;
 class CException;
@@ -99,6 +101,23 @@ public:
     // TRUE while OnCloseDocument runs, so views leaving do not close the document again.
     BOOL m_bClosing = FALSE;
 
+    // What stood at a path when the document last read or wrote it there; a save that finds the
+    // file there changed or replaced since asks before putting its own over it.
+    struct FileStamp {
+        std::string path;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modifiedSeconds = 0;
+        long long modifiedNanoseconds = 0;
+
+        bool SameFileAs(const FileStamp& other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size
+                   && modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+        }
+    };
+
 protected:
     // Save, Save As and Close of the File menu. Close asks as closing the document's window does
     // (SaveModified) and then closes the document with its windows.
@@ -110,6 +129,13 @@ protected:
     CPtrList m_viewList;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Asks whether to replace `target` when another program wrote or replaced it since this
+    // document read or wrote it; TRUE to go on.
+    BOOL MayReplaceChangedFile(const std::string& target);
+
+    FileStamp m_fileStamp;
 };
 
 // Default failure texts of the document framework (string ids, the texts are the framework's).

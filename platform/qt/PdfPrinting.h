@@ -9,6 +9,7 @@
 #include <memory>
 
 class CPrintInfo;
+struct HDC__;
 class QPagedPaintDevice;
 class QPainter;
 class QWidget;
@@ -39,6 +40,9 @@ std::unique_ptr<QPagedPaintDevice> OpenPrintPages(const PrintDestination& destin
 // for when every byte of it was written. Otherwise false, with the file as it was, nothing left
 // beside it and `why` naming the file and the cause. Always true for a printer.
 bool FinishPrintPages(QPagedPaintDevice& pages, CString* why = nullptr);
+// Why the document of a printer DC (CreateDC, PrintDlg) did not reach its file once EndDoc failed:
+// the file and the system's cause; empty when that is not known.
+CString PrintFailureOf(HDC__* printer);
 // Gives the document its title: the PDF's title, or the job's name in the printer's queue.
 void NamePrintDocument(QPagedPaintDevice& pages, const CString& title);
 

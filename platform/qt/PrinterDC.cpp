@@ -36,8 +36,13 @@ public:
     int EndDoc() override
     {
         const int ended = ToolkitDevice::EndDoc();
-        return ended > 0 && vell::FinishPrintPages(*pages) ? ended : SP_ERROR;
+        return ended > 0 && vell::FinishPrintPages(*pages, &m_why) ? ended : SP_ERROR;
     }
+
+    const CString& Failure() const { return m_why; }
+
+private:
+    CString m_why;
 };
 
 // A file named by the caller or a print dialog is written; otherwise the desktop's printer of that
@@ -60,3 +65,13 @@ std::shared_ptr<vell::DeviceContext> MakePrinter(const vell::PrinterRequest& req
 [[maybe_unused]] const bool kPrinterInstalled = (vell::SetPrinterDeviceFactory(&MakePrinter), true);
 
 } // namespace
+
+namespace vell {
+
+CString PrintFailureOf(HDC printer)
+{
+    const auto device = std::dynamic_pointer_cast<PrinterDevice>(DeviceContext::FromHandle(printer));
+    return device ? device->Failure() : CString();
+}
+
+} // namespace vell

@@ -1,6 +1,8 @@
 #include "platform/qt/WinApp.h"
 
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/base/Registry.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
@@ -41,6 +43,8 @@ struct WinAppAccess {
 namespace {
 
 CWinApp* s_app = nullptr;
+
+constexpr char kSettingsNotSaved[] = "The settings could not be saved.";
 
 CString ProgramName()
 {
@@ -183,7 +187,17 @@ int CWinApp::ExitInstance()
 {
     if (m_pRecentFileList)
         m_pRecentFileList->WriteList(*this);
+    // What the program wrote on the way out (its windows' places, the recent files) is said here,
+    // once, with whatever else failed unheard since.
+    const CString cause = vell::TakeRegistryWriteFailure();
+    if (!cause.IsEmpty())
+        AfxMessageBox(vell::WithFileCause(kSettingsNotSaved, cause), MB_OK | MB_ICONEXCLAMATION);
     return m_nExitCode;
+}
+
+void CWinApp::ReportUnsavedSettings()
+{
+    AfxMessageBox(vell::WithFileCause(kSettingsNotSaved, vell::TakeRegistryWriteFailure()), MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CWinApp::OnIdle(LONG lCount)

@@ -70,8 +70,12 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance();
-    // The answer of Run: the exit code that WM_QUIT carried. Writes the recent-file list.
+    // The answer of Run: the exit code that WM_QUIT carried. Writes the recent-file list, and says
+    // once when settings written since the user last heard of a failed one did not land.
     virtual int ExitInstance();
+    // Tells the user that settings did not reach their file: "The settings could not be saved.",
+    // with the file and the system's cause of the last failed write when one is known.
+    void ReportUnsavedSettings();
     // Called with 0, 1, 2... while the loop has nothing to do, until it answers FALSE; the count
     // starts again at 0 after the next mouse, key or posted message.
     virtual BOOL OnIdle(LONG lCount);

@@ -350,8 +350,9 @@ public:
     static constexpr const char* kDesignText = "Trivista Control";
     void Print();
     void OnPrintSetup();
-    // Prints the view on the printer and deletes the printer DC, on every path.
-    void PrintOnDC(HDC printer);
+    // Prints the view on one page of `printer` and deletes the DC, on every path. FALSE when the document did not
+    // reach its printer or file; `why` then names the file and the cause when they are known.
+    BOOL PrintOnDC(HDC printer, CString* why = nullptr);
     HPALETTE CreateSystemPalette();
     void OnCopyToClipboard();
     void OnExportBMP();

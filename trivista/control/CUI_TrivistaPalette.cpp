@@ -3,6 +3,7 @@
 #include "trivista/control/CUI_TrivistaCtrl.h"
 
 #include "trivista/control/CUID_ColorsDlg.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/gdi/CommonDialogs.h"
 
 #include <algorithm>
@@ -17,6 +18,17 @@ constexpr const char* kPaletteFileFilter = "Palette files(*.plt)|*.plt|All Files
 constexpr const char* kPaletteFileExt = "plt";
 constexpr DWORD kPaletteFileDialogFlags = OFN_OVERWRITEPROMPT | OFN_SHAREAWARE | OFN_NOREADONLYRETURN | OFN_EXPLORER
                                         | OFN_LONGNAMES | OFN_ENABLESIZING;
+
+constexpr const char* kNoColoursCause = "is not a palette: it holds no colour";
+constexpr const char* kNothingToSaveCause = "was not written: the palette holds no colour";
+
+std::vector<COLORREF> PaletteColours(const CGD_Palette& palette)
+{
+    std::vector<COLORREF> colours(static_cast<std::size_t>(palette.GetCount()));
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = palette.GetColor(static_cast<UINT>(i));
+    return colours;
+}
 
 } // namespace
 
@@ -46,9 +58,18 @@ void CUI_TrivistaCtrl::OnLoadPalette()
     if (dialog.DoModal() != IDOK)
         return;
     // A file that cannot be read leaves the palette as it was, and the user hears which file and why.
-    const BOOL loaded = m_Palette.LoadPaletteFile(dialog.GetPathName());
+    // So does a file with no colour in it: the surface would be drawn in no colour at all.
+    const std::vector<COLORREF> previous = PaletteColours(m_Palette);
+    const int previousId = m_Palette.GetPaletteId();
+    const CString path = dialog.GetPathName();
+    const BOOL loaded = m_Palette.LoadPaletteFile(path);
+    const bool empty = loaded && m_Palette.GetCount() == 0;
+    if (empty)
+        m_Palette.SetColors(previous, previousId);
     HandOverPalette(PaletteChange::Command);
-    if (!loaded && !m_Palette.GetErrorText().IsEmpty())
+    if (empty)
+        ::MessageBox(GetSafeHwnd(), vell::OutsideFileText(path, kNoColoursCause), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    else if (!loaded && !m_Palette.GetErrorText().IsEmpty())
         ::MessageBox(GetSafeHwnd(), m_Palette.GetErrorText(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -58,17 +79,19 @@ void CUI_TrivistaCtrl::OnSavePalette()
     if (dialog.DoModal() != IDOK)
         return;
     // A palette that did not reach its file is said, naming the file, rather than closing as if saved.
-    if (m_Palette.SavePaletteFile(dialog.GetPathName()) == CGD_Palette::kErrorFileOpen)
+    const CString path = dialog.GetPathName();
+    const int saved = m_Palette.SavePaletteFile(path);
+    if (saved == CGD_Palette::kErrorFileOpen)
         ::MessageBox(GetSafeHwnd(), m_Palette.GetErrorText(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    else if (saved == 0 && m_Palette.GetError() == CGD_Palette::kErrorEmptyList)
+        ::MessageBox(GetSafeHwnd(), vell::OutsideFileText(path, kNothingToSaveCause), nullptr,
+                     MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CUI_TrivistaCtrl::EditPalette()
 {
     CUID_ColorsDlg dialog;
-    std::vector<COLORREF> current(static_cast<std::size_t>(m_Palette.GetCount()));
-    for (std::size_t i = 0; i < current.size(); ++i)
-        current[i] = m_Palette.GetColor(static_cast<UINT>(i));
-    dialog.PrefillColors(current);
+    dialog.PrefillColors(PaletteColours(m_Palette));
     if (dialog.DoModal() != IDOK)
         return;
     // The palette becomes exactly the dialog's colours, so that it and the engine agree.

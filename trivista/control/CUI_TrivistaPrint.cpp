@@ -14,6 +14,7 @@
 #include "platform/gdi/Printer.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/PaintDC.h"
+#include "platform/qt/PdfPrinting.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,7 @@ namespace trivista {
 namespace {
 
 constexpr std::size_t kBmpHeadersSize = 14 + 40;
+constexpr const char* kPrintoutNotWritten = "The printout cannot be written.";
 constexpr LONG kBmpPixelsPerMetre = 2834;
 
 void PutWord(std::vector<BYTE>& out, WORD value)
@@ -182,10 +184,17 @@ void CUI_TrivistaCtrl::Print()
     if (!m_bPrintSetupDone)
         ResetPrintRecord(0);
     m_PrintDlg.Flags = PD_RETURNDC;
-    if (!PrintDlg(&m_PrintDlg) || !m_PrintDlg.hDC)
+    if (!PrintDlg(&m_PrintDlg))
         return;
+    // Chosen, but no device came of it: its file could not be opened.
+    if (!m_PrintDlg.hDC) {
+        ::MessageBox(GetSafeHwnd(), kPrintoutNotWritten, nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
     const HDC printer = std::exchange(m_PrintDlg.hDC, nullptr);
-    PrintOnDC(printer);
+    CString why;
+    if (!PrintOnDC(printer, &why))
+        ::MessageBox(GetSafeHwnd(), vell::WithFileCause(kPrintoutNotWritten, why), nullptr, MB_OK | MB_ICONSTOP);
 }
 
 void CUI_TrivistaCtrl::OnPrintSetup()
@@ -200,7 +209,7 @@ void CUI_TrivistaCtrl::OnPrintSetup()
         DeleteDC(std::exchange(m_PrintDlg.hDC, nullptr));
 }
 
-void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
+BOOL CUI_TrivistaCtrl::PrintOnDC(HDC printer, CString* why)
 {
     CRect client;
     GetClientRect(&client);
@@ -209,7 +218,7 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
     // A control without width has no picture to scale to the page.
     if (client.right <= 0 || pageWidth <= 0) {
         DeleteDC(printer);
-        return;
+        return TRUE;
     }
     const CSize rendered = FitOnPage(client.right, client.bottom, pageWidth, pageHeight, 0.0);
     const HBITMAP bitmap =
@@ -219,7 +228,7 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
         if (bitmap)
             DeleteObject(bitmap);
         DeleteDC(printer);
-        return;
+        return TRUE;
     }
     const BITMAPINFO info = Dib24(description.bmWidth, description.bmHeight);
     void* bits = nullptr;
@@ -231,7 +240,7 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
     if (!section) {
         DeleteDC(printer);
         DeleteObject(bitmap);
-        return;
+        return TRUE;
     }
     {
         CDC source;
@@ -247,22 +256,26 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
     }
     DOCINFO document;
     document.lpszDocName = kPrintDocumentName;
+    bool printed = false;
     if (StartDoc(printer, &document) > 0) {
         if (StartPage(printer) > 0) {
             // The page keeps the picture's proportions.
-            const CSize printed =
-                FitOnPage(description.bmWidth, description.bmHeight, pageWidth, pageHeight, 0.5);
-            StretchDIBits(printer, 0, 0, printed.cx, printed.cy, 0, 0, description.bmWidth, description.bmHeight,
+            const CSize placed = FitOnPage(description.bmWidth, description.bmHeight, pageWidth, pageHeight, 0.5);
+            StretchDIBits(printer, 0, 0, placed.cx, placed.cy, 0, 0, description.bmWidth, description.bmHeight,
                           bits, &info, DIB_RGB_COLORS, SRCCOPY);
-            EndPage(printer);
+            printed = EndPage(printer) > 0;
         }
-        EndDoc(printer);
+        // A PDF reaches its file only here: a full disk is known only now.
+        printed = EndDoc(printer) > 0 && printed;
     }
+    if (!printed && why)
+        *why = vell::PrintFailureOf(printer);
     DeleteDC(printer);
     DeleteObject(section);
     DeleteObject(bitmap);
     // The section's rows are a page's worth of pixels: let them go now, not at the next section.
     GdiFlush();
+    return printed ? TRUE : FALSE;
 }
 
 HPALETTE CUI_TrivistaCtrl::CreateSystemPalette()
@@ -430,8 +443,7 @@ HRESULT CUI_TrivistaCtrl::XPrint::Print(DWORD, DVTARGETDEVICE** target, PAGESET*
     const HDC printer = CreateDC(driver ? driver : vell::kPdfPrinterDriver, device, nullptr, devmode);
     if (!printer)
         return E_FAIL;
-    m_control.PrintOnDC(printer);
-    return S_OK;
+    return m_control.PrintOnDC(printer) ? S_OK : E_FAIL;
 }
 
 } // namespace trivista

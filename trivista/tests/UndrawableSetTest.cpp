@@ -258,6 +258,13 @@ TEST_F(UndrawableSetTest, OddDataDrawWhatIsFiniteOrSayWhyOnce)
          {}, {}, "", 0, 7, 0.5, 8.5},
         {"values spanning past a double", [&](int ix, int iy) { return ix == 0 && iy == 0 ? -1.7e308 : ix == 1 ? 1.7e308 : 0.0; },
          {}, {}, "its values span more than a number can hold", 0, 0, 0, 0},
+        // A finite span whose scene would not be: the camera and the axes overflow past it.
+        {"values near the largest number", [&](int ix, int iy) { return ix == 0 && iy == 0 ? -8.9e307 : ix == 1 ? 8.9e307 : 0.0; },
+         {}, {}, "its values lie too far from 0 to be drawn", 0, 0, 0, 0},
+        {"X ticks near the largest number", plain, [](int i) { return -8e307 + i * (16e307 / 7); }, {},
+         "its X ticks lie too far from 0 to be drawn", 0, 0, 0, 0},
+        {"large values that fit", [&](int ix, int iy) { return ix == 0 && iy == 0 ? -1e300 : ix == 1 ? 1e300 : 0.0; },
+         {}, {}, "", 0, 7, -1e300, 1e300},
         {"all NaN", [](int, int) { return kNaN; }, {}, {}, "it holds no value that is a number", 0, 0, 0, 0},
         {"X ticks falling", plain, [](int i) { return 3.0 - i; }, {}, "", -4, 3, 0, 8.5},
         {"one tick far off", plain, [](int i) { return i == 4 ? 1e6 : i; }, {}, "", 0, 7, 0, 8.5},

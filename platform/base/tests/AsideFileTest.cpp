@@ -1,8 +1,12 @@
 #include "platform/base/AsideFile.h"
 
+#include "platform/base/ArchiveSave.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -225,4 +230,48 @@ TEST_F(AsideFileTest, SavingRemovesOnlyAsideFilesThatKilledSavesLeft)
                                       ".picture.dat.nothex", liveName, "picture.dat"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(), expected);
+}
+
+namespace {
+
+// Sets or clears the immutable flag of `path`; false where the file system or the process's
+// privileges do not allow it.
+bool SetImmutable(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+} // namespace
+
+// A file that may not be written for a reason other than its permissions is said with the system's
+// own cause, so the user is not sent to fix permissions that are fine.
+TEST_F(AsideFileTest, AnImmutableTargetIsRefusedWithTheSystemsCause)
+{
+    if (!SetImmutable(m_target, true))
+        GTEST_SKIP() << "this file system or process cannot make a file immutable";
+    struct Unfreeze {
+        std::string path;
+        ~Unfreeze() { SetImmutable(path, false); }
+    } unfreeze{m_target};
+
+    EXPECT_EQ(vell::TargetRefusal(m_target), EPERM);
+    const char bytes[] = "new";
+    const auto written = vell::WriteThroughAsideFile(m_target, AsideFile::Permissions::KeepTarget, bytes, 3);
+    ASSERT_NE(written, nullptr);
+    const auto saved = vell::SaveThroughAsideFile(m_target, AsideFile::Permissions::KeepTarget, [](CArchive&) {});
+    ASSERT_NE(saved, nullptr);
+    for (const CString& text : {written->GetErrorMessage(), saved->GetErrorMessage()}) {
+        EXPECT_NE(text.Find(m_target.c_str()), -1) << text;
+        EXPECT_NE(text.Find("(Operation not permitted)"), -1) << text;
+        EXPECT_EQ(text.Find("Permission denied"), -1) << text;
+    }
+    EXPECT_EQ(Contents(), "old");
 }

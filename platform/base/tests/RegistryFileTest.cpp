@@ -804,3 +804,23 @@ TEST_F(RegistryFileTest, ATailLeftByAKilledWriterIsCoveredByTheNextWrite)
     }
     EXPECT_EQ(diagnostics, std::vector<CString>{});
 }
+
+// A write that cannot reach its hive leaves why for the program to say: the hive file and the
+// system's cause, once; a write that lands leaves nothing.
+TEST_F(RegistryFileTest, AWriteThatDoesNotLandLeavesTheFileAndTheCauseOnce)
+{
+    const DWORD one = 1;
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "Landed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
+    EXPECT_EQ(vell::TakeRegistryWriteFailure(), "");
+
+    const std::filesystem::path blocked = Directory().parent_path() / "blocked";
+    writeFile(blocked, "not a folder");
+    UseDirectory(blocked);
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "Lost", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(vell::TakeRegistryWriteFailure(),
+              "The path is invalid in '" + CString((blocked / "HKEY_CURRENT_USER.hive").string()) + "'. (Not a directory)");
+    EXPECT_EQ(vell::TakeRegistryWriteFailure(), "");
+    EXPECT_EQ(readFile(blocked), "not a folder");
+}

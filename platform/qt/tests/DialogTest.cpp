@@ -604,6 +604,16 @@ TEST(DataExchangeTest, TextThatIsNoNumberOrOutOfRangeFailsWithTheFocusOnTheContr
          "Please enter an integer between 0 and 255."},
         {"double with a comma", kDoubleEdit, "1,5", [](CDataExchange* pDX) { DDX_Text(pDX, kDoubleEdit, d); },
          "Please enter a number."},
+        {"double nan", kDoubleEdit, "nan", [](CDataExchange* pDX) { DDX_Text(pDX, kDoubleEdit, d); },
+         "Please enter a number."},
+        {"double inf", kDoubleEdit, "inf", [](CDataExchange* pDX) { DDX_Text(pDX, kDoubleEdit, d); },
+         "Please enter a number."},
+        {"double -infinity", kDoubleEdit, " -infinity ", [](CDataExchange* pDX) { DDX_Text(pDX, kDoubleEdit, d); },
+         "Please enter a number."},
+        {"double past the largest", kDoubleEdit, "1e309", [](CDataExchange* pDX) { DDX_Text(pDX, kDoubleEdit, d); },
+         "Please enter a number."},
+        {"float inf", kFloatEdit, "+INF", [](CDataExchange* pDX) { DDX_Text(pDX, kFloatEdit, f); },
+         "Please enter a number."},
         {"int out of range", kIntEdit, "11",
          [](CDataExchange* pDX) {
              DDX_Text(pDX, kIntEdit, i);

@@ -289,6 +289,60 @@ TEST_F(DocumentTest, SaveWritesToTheDocumentsPathAndClearsTheModifiedFlag)
     EXPECT_TRUE(m_dialogs.FileRequests().empty());
 }
 
+// Another program (another copy of this one) saved over the file since it was opened: File > Save
+// asks before replacing that work, and No leaves it; a file nobody touched is saved without a word.
+TEST_F(DocumentTest, SaveAsksBeforeReplacingAFileAnotherProgramChangedSinceItWasRead)
+{
+    enum class Change { None, Rewritten, Replaced };
+    const struct {
+        const char* name;
+        Change change;
+        int answer;
+        bool asked;
+        const char* left;
+    } rows[] = {
+        {"untouched", Change::None, IDNO, false, "mine"},
+        {"rewritten, No", Change::Rewritten, IDNO, true, "theirs, longer"},
+        {"replaced, No", Change::Replaced, IDNO, true, "theirs, longer"},
+        {"replaced, Yes", Change::Replaced, IDYES, true, "mine"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::string(row.name).substr(0, 5) + std::to_string(row.answer) + ".tdoc";
+        const std::filesystem::path path = File(name.c_str());
+        MakeFile(path, "old");
+        auto* document = dynamic_cast<TextDoc*>(m_app.OpenDocumentFile(CString(path.string())));
+        ASSERT_NE(document, nullptr);
+        document->m_text = "mine";
+        document->SetModifiedFlag();
+        if (row.change == Change::Rewritten)
+            MakeFile(path, "theirs, longer");
+        if (row.change == Change::Replaced) {
+            MakeFile(File("aside.tdoc"), "theirs, longer");
+            std::filesystem::rename(File("aside.tdoc"), path);
+        }
+        vell::ScriptedMessageBoxes boxes{row.answer};
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+
+        ASSERT_EQ(boxes.Texts().size(), row.asked ? 1u : 0u);
+        if (row.asked) {
+            EXPECT_EQ(boxes.Texts()[0], "'" + CString(path.string()) + "' was changed by another program since it "
+                                      "was opened or saved here.\nReplace it with this version?");
+            EXPECT_EQ(boxes.Requests()[0].type & MB_TYPEMASK, MB_YESNO);
+        }
+        EXPECT_EQ(ReadFile(path), Stored(row.left));
+        EXPECT_EQ(document->IsModified(), std::string(row.left) != "mine");
+        // What this document wrote is what it knows: the next save asks nothing.
+        if (!document->IsModified()) {
+            document->SetModifiedFlag();
+            m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+            EXPECT_EQ(boxes.Texts().size(), row.asked ? 1u : 0u);
+        }
+        document->SetModifiedFlag(FALSE);
+        document->OnCloseDocument();
+    }
+}
+
 TEST_F(DocumentTest, SaveAsProposesTheTitleCutBeforeTheFirstCharacterAFileNameCannotHold)
 {
     m_frame->SendMessage(WM_COMMAND, ID_FILE_NEW);

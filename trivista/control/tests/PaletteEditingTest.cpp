@@ -3,6 +3,7 @@
 #include "trivista/control/CUID_ColorsDlg.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/tests/EmbeddedControl.h"
+#include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/base/testing/TemporaryDirectory.h"
@@ -121,16 +122,32 @@ TEST_F(PaletteEditingTest, ALoadedFileReachesTheEngineInOrderAndSavesBackAsItWas
 TEST_F(PaletteEditingTest, AFileThatDoesNotReadKeepsThePaletteAndCancelDoesNothing)
 {
     const std::string before = SavedPalette("before.plt");
-    WriteText(m_folder / "broken.plt", "0,0,255\nnot a colour\n");
-    m_dialogs.AnswerFile((m_folder / "broken.plt").string().c_str());
-    Command(ID_PALETTE_LOAD);
-    // The hand-over runs anyway, with the palette as it was, and the user hears which line is wrong.
-    EXPECT_EQ(CountOf(Log(control)->Calls(), "SetPalette 1024"), 1);
-    EXPECT_EQ(PaletteLines(Log(control)->LastPalette()), before);
-    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{CString(("'" + (m_folder / "broken.plt").string()
-                                                              + "' is not a palette: line 2 is not three numbers "
-                                                                "separated by commas.")
-                                                                 .c_str())});
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"broken.plt", "0,0,255\nnot a colour\n", "is not a palette: line 2 is not three numbers separated by commas."},
+        // With no colour the surface would be drawn in none, black on the black view.
+        {"empty.plt", "", "is not a palette: it holds no colour."},
+        {"blank.plt", "\r\n\n", "is not a palette: it holds no colour."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log(control)->Clear();
+        vell::ScriptedMessageBoxes boxes;
+        WriteText(m_folder / c.name, c.text);
+        m_dialogs.AnswerFile((m_folder / c.name).string().c_str());
+        Command(ID_PALETTE_LOAD);
+        // The hand-over runs anyway, with the palette as it was, and the user hears which file and why.
+        EXPECT_EQ(CountOf(Log(control)->Calls(), "SetPalette 1024"), 1);
+        EXPECT_EQ(PaletteLines(Log(control)->LastPalette()), before);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{CString(("'" + (m_folder / c.name).string() + "' " + c.cause).c_str())});
+        EXPECT_EQ(ReadText(m_folder / c.name), c.text);
+        // The next save still writes the palette the surface shows.
+        EXPECT_EQ(SavedPalette("after.plt"), before);
+    }
 
     Log(control)->Clear();
     m_dialogs.CancelFile();
@@ -139,7 +156,7 @@ TEST_F(PaletteEditingTest, AFileThatDoesNotReadKeepsThePaletteAndCancelDoesNothi
     Command(ID_PALETTE_SAVE);
     EXPECT_TRUE(Log(control)->Calls().empty());
     EXPECT_EQ(SavedPalette("after.plt"), before);
-    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 TEST_F(PaletteEditingTest, AfterEditingThePaletteIsExactlyTheDialogsColours)

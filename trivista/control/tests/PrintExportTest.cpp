@@ -234,6 +234,34 @@ TEST_F(PrintExportTest, EveryFileTheMenuWritesThatFailsNamesTheFileAndCauseAndLe
     }
 }
 
+// Print into a PDF file that cannot be written: the user hears it, with the file and the cause where
+// the file failed at its end (a full disk), and the file is left as it was.
+TEST_F(PrintExportTest, APrintIntoAFileThatCannotBeWrittenIsSaid)
+{
+    CUI_TrivistaCtrl* control = Embed(CRect(0, 0, 300, 200));
+    ASSERT_NE(control, nullptr);
+    const vell::test::TemporaryDirectory place("vell-trivista-print");
+    for (const vell::test::UnwritableTarget& target : vell::test::MakeUnwritableTargets(place.Path(), "view.pdf")) {
+        SCOPED_TRACE(target.kind);
+        vell::ScriptedCommonDialogs dialogs;
+        dialogs.AnswerPrint("PDF", target.path.c_str());
+        const std::size_t shown = m_boxes.Texts().size();
+        {
+            std::optional<vell::test::ScopedFileSizeLimit> full;
+            if (target.fullDisk)
+                full.emplace();
+            control->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PRINT, 0), 0);
+        }
+        ASSERT_EQ(m_boxes.Texts().size(), shown + 1);
+        const std::string text = m_boxes.Texts().back().str();
+        EXPECT_TRUE(text.starts_with("The printout cannot be written.")) << text;
+        if (target.fullDisk) {
+            EXPECT_NE(text.find(target.cause), std::string::npos) << text;
+        }
+        EXPECT_EQ(vell::test::TargetLeftAlone(target), "");
+    }
+}
+
 TEST_F(PrintExportTest, ClipboardHoldsTheViewAsItsOnlyFormat)
 {
     CUI_TrivistaCtrl* control = Embed(CRect(0, 0, 300, 200));
