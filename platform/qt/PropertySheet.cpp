@@ -14,6 +14,24 @@
 
 namespace {
 
+// The page keys of every sheet: Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and
+// Ctrl+PgUp to the previous one; 0 for any other key, and for a control that asks for every key.
+int PageKeyStep(WPARAM key, UINT code)
+{
+    if (GetKeyState(VK_CONTROL) >= 0 || (code & DLGC_WANTMESSAGE))
+        return 0;
+    switch (key) {
+    case VK_TAB:
+        return GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    case VK_NEXT:
+        return 1;
+    case VK_PRIOR:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
 // Pixels around the tabs, between the pages and the buttons, and of a button.
 constexpr int kMargin = 7;
 constexpr int kButtonWidth = 75;
@@ -159,6 +177,8 @@ void CPropertySheet::ShowPage(int nPage)
     CPropertyPage* page = GetPage(nPage);
     if (!page)
         return;
+    // Read before the old page hides, which moves the focus on.
+    const bool rowHadFocus = m_tabs && m_tabs->hasFocus();
     if (CPropertyPage* current = GetPage(m_nActive); current && current != page && current->GetSafeHwnd())
         current->ShowWindow(SW_HIDE);
     m_nActive = nPage;
@@ -171,6 +191,34 @@ void CPropertySheet::ShowPage(int nPage)
     page->OnSetActive();
     if (page->GetSafeHwnd())
         page->ShowWindow(SW_SHOW);
+    FocusShownPage(rowHadFocus);
+}
+
+// Whoever changed the page, the focus lands where a click on its tab leaves it: on the row when the
+// row had it (so the arrows go on walking the pages), else on the page's first control, never on a
+// control of the page just hidden.
+void CPropertySheet::FocusShownPage(bool rowHadFocus)
+{
+    CPropertyPage* page = GetPage(m_nActive);
+    if (!m_tabs || !page || !page->GetSafeHwnd())
+        return;
+    if (rowHadFocus) {
+        m_tabs->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (CWnd* first = page->GetNextDlgTabItem(nullptr))
+        page->GotoDlgCtrl(first);
+    else
+        m_tabs->setFocus(Qt::TabFocusReason);
+}
+
+BOOL CPropertySheet::StepPage(int step)
+{
+    const int count = GetPageCount();
+    if (count == 0 || m_nActive < 0)
+        return FALSE;
+    // The page keys wrap around at either end.
+    return SetActivePage(((m_nActive + step) % count + count) % count);
 }
 
 void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle)
@@ -199,6 +247,8 @@ BOOL CPropertySheet::MakeWindow(CWnd* pParentWnd, bool modal)
     m_tabs = new QTabBar(widget);
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
+    // A click on a tab leaves the focus on the row, where the arrow keys change the page.
+    m_tabs->setFocusPolicy(Qt::StrongFocus);
     for (CPropertyPage* page : m_pages)
         m_tabs->addTab(vell::ToQString(page->GetCaption()));
     const int tabHeight = m_tabs->sizeHint().height();
@@ -404,6 +454,10 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
     UINT code = 0;
     if (!vell::IsOwnKey(*this, *pMsg, target, code))
         return CWnd::PreTranslateMessage(pMsg);
+    if (const int step = PageKeyStep(pMsg->wParam, code); step != 0) {
+        StepPage(step);
+        return TRUE;
+    }
     if (pMsg->wParam == VK_ESCAPE) {
         PressButton(PSBTN_CANCEL);
         return TRUE;
