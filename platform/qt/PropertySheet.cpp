@@ -14,24 +14,6 @@
 
 namespace {
 
-// The page keys of every sheet: Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and
-// Ctrl+PgUp to the previous one; 0 for any other key, and for a control that asks for every key.
-int PageKeyStep(WPARAM key, UINT code)
-{
-    if (GetKeyState(VK_CONTROL) >= 0 || (code & DLGC_WANTMESSAGE))
-        return 0;
-    switch (key) {
-    case VK_TAB:
-        return GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
-    case VK_NEXT:
-        return 1;
-    case VK_PRIOR:
-        return -1;
-    default:
-        return 0;
-    }
-}
-
 // Pixels around the tabs, between the pages and the buttons, and of a button.
 constexpr int kMargin = 7;
 constexpr int kButtonWidth = 75;
@@ -206,8 +188,8 @@ void CPropertySheet::FocusShownPage(bool rowHadFocus)
         m_tabs->setFocus(Qt::TabFocusReason);
         return;
     }
-    if (CWnd* first = page->GetNextDlgTabItem(nullptr))
-        page->GotoDlgCtrl(first);
+    if (page->GetNextDlgTabItem(nullptr))
+        vell::FocusFirstControl(*page);
     else
         m_tabs->setFocus(Qt::TabFocusReason);
 }
@@ -454,7 +436,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
     UINT code = 0;
     if (!vell::IsOwnKey(*this, *pMsg, target, code))
         return CWnd::PreTranslateMessage(pMsg);
-    if (const int step = PageKeyStep(pMsg->wParam, code); step != 0) {
+    if (const int step = vell::PageKeyStep(pMsg->wParam, code); step != 0) {
         StepPage(step);
         return TRUE;
     }
