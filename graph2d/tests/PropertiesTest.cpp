@@ -18,7 +18,7 @@
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/ModalDialogs.h"
-include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/UserInput.h"
 #include "testsupport/TestPaths.h"
 

@@ -317,13 +317,14 @@ LRESULT SECTabWndBase::OnTabSelectedByUser(WPARAM wParam, LPARAM lParam)
 
 BOOL SECTabWndBase::PreTranslateMessage(MSG* pMsg)
 {
-    // Frames keep Ctrl+Tab for their own windows: only a tab window in a dialog is a sheet.
-    if (pMsg->message != WM_KEYDOWN || !m_strip || GetTabCount() < 2 || m_nActiveTab < 0
-        || !dynamic_cast<CDialog*>(vell::TopLevelOf(this)))
+    // Frames keep Ctrl+Tab for their own windows: only a tab window in a dialog is a sheet, and the
+    // keys of the whole dialog are its keys.
+    auto* sheet = dynamic_cast<CDialog*>(vell::TopLevelOf(this));
+    if (pMsg->message != WM_KEYDOWN || !m_strip || GetTabCount() < 2 || m_nActiveTab < 0 || !sheet)
         return CWnd::PreTranslateMessage(pMsg);
     CWnd* target = nullptr;
     UINT code = 0;
-    if (!vell::IsOwnKey(*this, *pMsg, target, code))
+    if (!vell::IsOwnKey(*sheet, *pMsg, target, code))
         return CWnd::PreTranslateMessage(pMsg);
     const int step = vell::PageKeyStep(pMsg->wParam, code);
     if (step == 0)
