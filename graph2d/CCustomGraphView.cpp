@@ -674,6 +674,13 @@ BOOL CCustomGraphView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 
 void CCustomGraphView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
+    // The key of the menu icon, as Ctrl+F10 opens the 3D control's menu from its menu button: what
+    // the click on the icon opens, the keyboard opens too.
+    const bool menuKey = nChar == VK_F10 && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0;
+    if (menuKey && m_pControl && !IsPreview()) {
+        ShowContextMenu();
+        return;
+    }
     if (m_pControl)
         m_pControl->GetToolMgr()->GetActiveTool()->OnKeyDown(nChar, nRepCnt, nFlags);
     CView::OnKeyDown(nChar, nRepCnt, nFlags);

@@ -7,6 +7,9 @@
 #include "platform/gdi/CPen.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
+#include "platform/qt/PopupInput.h"
+
+#include <algorithm>
 
 namespace graph2d {
 
@@ -48,16 +51,27 @@ void CIconToolbar::PopupAt(int x, int y)
     if (!GetSafeHwnd())
         return;
     const CSize size = GetPaletteSize();
-    SetWindowPos(nullptr, x - size.cx / 2, y - size.cy / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    CPoint topLeft(x - size.cx / 2, y - size.cy / 2);
+    // A point at a window's edge (the keyboard asks at its top-left corner) would leave part of the
+    // palette off the screen.
+    const CRect screen = vell::WorkAreaAt(CPoint(x, y));
+    if (!screen.IsRectEmpty()) {
+        topLeft.x = std::clamp<int>(topLeft.x, screen.left, std::max<int>(screen.left, screen.right - size.cx));
+        topLeft.y = std::clamp<int>(topLeft.y, screen.top, std::max<int>(screen.top, screen.bottom - size.cy));
+    }
+    SetWindowPos(nullptr, topLeft.x, topLeft.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);
     Invalidate(TRUE);
     SetCapture();
+    vell::TakeKeyboard(*this);
 }
 
 void CIconToolbar::Hide()
 {
-    if (GetSafeHwnd())
-        ShowWindow(SW_HIDE);
+    if (!GetSafeHwnd())
+        return;
+    vell::ReleaseKeyboard(*this);
+    ShowWindow(SW_HIDE);
 }
 
 void CIconToolbar::CloseWithoutChoice()
@@ -126,6 +140,26 @@ void CIconToolbar::OnRButtonUp(UINT, CPoint)
 void CIconToolbar::OnKeyDown(UINT, UINT, UINT)
 {
     CloseWithoutChoice();
+}
+
+// The keys come to the palette whichever window has the focus; any of them closes it before a key
+// table of the windows around it acts on it.
+BOOL CIconToolbar::PreTranslateMessage(MSG* pMsg)
+{
+    const bool keyDown = pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN;
+    if (!keyDown || pMsg->hwnd != GetSafeHwnd())
+        return CWnd::PreTranslateMessage(pMsg);
+    CloseWithoutChoice();
+    return TRUE;
+}
+
+// Whoever takes the mouse away (a dialog that opens, another window's capture) ends the palette,
+// which would otherwise keep the keys.
+void CIconToolbar::OnCaptureChanged(CWnd* pWnd)
+{
+    if (pWnd != this && IsWindowVisible())
+        Hide();
+    CWnd::OnCaptureChanged(pWnd);
 }
 
 void CIconToolbar::OnMouseMove(UINT, CPoint)

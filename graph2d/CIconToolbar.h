@@ -26,8 +26,9 @@ public:
     void SetToolManager(CDS_UserToolMgr* tools) { m_tools = tools; }
     // A hidden pop-up tool window owned by the parent's window.
     BOOL Create(CWnd* parent);
-    // Shows the palette centred on (x, y) in screen coordinates, without activating it, and takes the
-    // mouse so that a click outside reaches it too.
+    // Shows the palette centred on (x, y) in screen coordinates (moved onto the screen where it would
+    // leave it), without activating it, and takes the mouse so that a click outside reaches it too,
+    // and the keys, so that any key closes it.
     void PopupAt(int x, int y);
     void Hide();
 
@@ -42,6 +43,8 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
     void CloseWithoutChoice();

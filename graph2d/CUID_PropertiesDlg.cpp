@@ -93,4 +93,13 @@ void CUID_PropertiesDlg::OnOK()
     EndDialog(IDOK);
 }
 
+// The tabs are the dialog's pages: the page keys act wherever the focus is in the dialog, on its
+// buttons too, not only inside a page.
+BOOL CUID_PropertiesDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tabWnd.GetSafeHwnd() && m_tabWnd.PreTranslateMessage(pMsg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 } // namespace graph2d

@@ -23,6 +23,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     SEC3DTabWnd& GetTabWnd() { return m_tabWnd; }
 

@@ -15,7 +15,9 @@
 
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/qt/PopupInput.h"
 #include "platform/qt/Wnd.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -717,6 +719,52 @@ TEST_F(PaletteTest, KeyOrRightReleaseClosesWithoutChangingTheTool)
     QTest::mouseClick(paletteWidget(), Qt::RightButton, Qt::NoModifier, QPoint(17, 17));
     EXPECT_FALSE(palette().IsWindowVisible());
     EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kZoomTool);
+}
+
+TEST_F(PaletteTest, TheKeyboardOpensThePaletteOnTheScreenBesideTheViewAndAnyKeyClosesIt)
+{
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const std::vector<Key> opens = {
+        {"Menu key", Qt::Key_Menu, Qt::NoModifier},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+    };
+    const std::vector<Key> closes = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},   {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"a letter", Qt::Key_A, Qt::NoModifier},      {"an arrow", Qt::Key_Left, Qt::NoModifier},
+        {"Alt+X", Qt::Key_X, Qt::AltModifier},        {"the Menu key again", Qt::Key_Menu, Qt::NoModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+    };
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    vell::test::Activate(widget());
+    view->SetFocus();
+    // The user's keys, as the window system hands them over: to the focus, or to whoever holds the
+    // keyboard.
+    QWindow* window = vell::test::TopLevel(*widget());
+    CPoint corner(0, 0);
+    view->ClientToScreen(&corner);
+    for (const Key& open : opens) {
+        for (const Key& close : closes) {
+            SCOPED_TRACE(std::string(open.name) + " then " + close.name);
+            QTest::keyClick(window, open.key, open.modifiers);
+            ASSERT_TRUE(palette().IsWindowVisible());
+            CRect rect;
+            palette().GetWindowRect(&rect);
+            EXPECT_EQ(rect.Size(), CSize(140, 106));
+            EXPECT_TRUE(rect.PtInRect(corner + CPoint(5, 5))) << "beside the view's top-left corner";
+            CRect onScreen;
+            onScreen.IntersectRect(&rect, vell::WorkAreaAt(corner));
+            EXPECT_EQ(onScreen, rect) << "wholly on the screen";
+
+            QTest::keyClick(window, close.key, close.modifiers);
+            EXPECT_FALSE(palette().IsWindowVisible());
+            EXPECT_EQ(CWnd::GetCapture(), nullptr);
+            EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kZoomTool);
+        }
+    }
 }
 
 TEST_F(PaletteTest, ActiveToolCellIsShadedAndNothingOpensInPreview)

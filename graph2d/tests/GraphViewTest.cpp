@@ -13,6 +13,7 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,36 @@ bool MenuOpensOnIconClick(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
     QCoreApplication::processEvents();
     return opened;
+}
+
+TEST_F(GraphViewTest, CtrlF10OpensTheIconsMenuAtTheIconAndLeavesTheToolAlone)
+{
+    tools().SelectTool(6);
+    tools().ClearCalls();
+    vell::test::Activate(widget());
+    view->SetFocus();
+    QPoint shownAt;
+    int items = 0;
+    // Whenever the menu shows (its loop runs inside the key's handling), it is read and closed.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shownAt = popup->pos();
+            items = static_cast<int>(popup->actions().size());
+            popup->close();
+        }
+    });
+    closer.start(0);
+    QTest::keyClick(vell::test::TopLevel(*widget()), Qt::Key_F10, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    closer.stop();
+    EXPECT_EQ(items, 28) << "the menu of the icon";
+    EXPECT_EQ(shownAt, widget()->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(tools().GetActiveToolIndex(), 6);
+    for (const ToolCall& call : Calls()) {
+        EXPECT_FALSE(call.what == "key" && call.x == static_cast<int>(VK_F10))
+            << "the key opened the menu and went no further";
+    }
 }
 
 TEST_F(GraphViewTest, LayoutLeavesRoomForTitleIconAndHintAsTheModesAsk)

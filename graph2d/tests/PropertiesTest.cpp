@@ -19,6 +19,7 @@
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
 #include "testsupport/TestPaths.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
@@ -121,6 +122,51 @@ TEST_F(PropertiesTest, SheetShowsEightTabsInOrderAndOpensOnTheXAxis)
     });
     EXPECT_EQ(labels, (std::vector<CString>{"X Axis", "Y Axis", "Curve", "Grid", "Fonts", "Legend", "General", "Label"}));
     EXPECT_EQ(active, 0);
+}
+
+TEST_F(PropertiesTest, ThePageKeysReachEveryTabAndWrapAround)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<CString> labels;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const std::vector<CString> forward = {"Y Axis", "Curve", "Grid", "Fonts", "Legend", "General", "Label", "X Axis"};
+    const std::vector<CString> backward = {"Label", "General", "Legend", "Fonts", "Grid", "Curve", "Y Axis", "X Axis"};
+    const std::vector<Case> cases = {
+        {"Ctrl+Tab", Qt::Key_Tab, ctrl, forward},
+        {"Ctrl+PgDn", Qt::Key_PageDown, ctrl, forward},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, ctrl | Qt::ShiftModifier, backward},
+        {"Ctrl+PgUp", Qt::Key_PageUp, ctrl, backward},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CString> labels;
+        bool focusFollows = true;
+        RunSheet([&](CUID_PropertiesDlg& sheet) {
+            vell::test::Activate(sheet.GetWidget());
+            SEC3DTabWnd& tabs = sheet.GetTabWnd();
+            for (size_t step = 0; step < c.labels.size(); ++step) {
+                vell::test::PressKey(sheet.GetWidget(), c.key, c.modifiers);
+                int active = -1;
+                tabs.GetActiveTab(active);
+                LPCTSTR label = nullptr;
+                BOOL selected = FALSE;
+                CWnd* page = nullptr;
+                void* extra = nullptr;
+                tabs.GetTabInfo(active, label, selected, page, extra);
+                // The page shown, not only the tab marked.
+                labels.push_back(page && page->IsWindowVisible() ? CString(label) : CString("hidden"));
+                QWidget* focus = QApplication::focusWidget();
+                focusFollows = focusFollows && page && focus && page->GetWidget()->isAncestorOf(focus);
+            }
+            sheet.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_TRUE(focusFollows) << "the focus goes with the page, so the next key reaches the sheet";
+    }
 }
 
 TEST_F(PropertiesTest, OkWithoutChangesKeepsEverySetting)

@@ -156,6 +156,34 @@ bool IsOwnKey(CWnd& dialog, const MSG& msg, CWnd*& target, UINT& code)
     return true;
 }
 
+int PageKeyStep(WPARAM key, UINT code)
+{
+    if (GetKeyState(VK_CONTROL) >= 0 || (code & DLGC_WANTMESSAGE))
+        return 0;
+    switch (key) {
+    case VK_TAB:
+        return GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    case VK_NEXT:
+        return 1;
+    case VK_PRIOR:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+void FocusFirstControl(CWnd& page)
+{
+    auto* dialog = dynamic_cast<CDialog*>(&page);
+    CWnd* first = page.GetNextDlgTabItem(nullptr);
+    if (dialog && first)
+        dialog->GotoDlgCtrl(first);
+    else if (first)
+        first->SetFocus();
+    else
+        page.SetFocus();
+}
+
 } // namespace vell
 
 

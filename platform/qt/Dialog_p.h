@@ -41,4 +41,13 @@ INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owne
 // control asks for (WM_GETDLGCODE; 0 for the dialog itself).
 bool IsOwnKey(CWnd& dialog, const MSG& msg, CWnd*& target, UINT& code);
 
+// The page keys of every sheet, in a property sheet or a tab window in a dialog: Ctrl+Tab and Ctrl+PgDn
+// go `1` page on, Ctrl+Shift+Tab and Ctrl+PgUp `-1`; 0 for any other key, and for a control (`code`
+// from WM_GETDLGCODE) that asks for every key.
+int PageKeyStep(WPARAM key, UINT code);
+
+// Gives the focus to a page's first control, as a click on its tab leaves it; to the page itself when
+// it has none.
+void FocusFirstControl(CWnd& page);
+
 } // namespace vell

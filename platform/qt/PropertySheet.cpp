@@ -159,6 +159,8 @@ void CPropertySheet::ShowPage(int nPage)
     CPropertyPage* page = GetPage(nPage);
     if (!page)
         return;
+    // Read before the old page hides, which moves the focus on.
+    const bool rowHadFocus = m_tabs && m_tabs->hasFocus();
     if (CPropertyPage* current = GetPage(m_nActive); current && current != page && current->GetSafeHwnd())
         current->ShowWindow(SW_HIDE);
     m_nActive = nPage;
@@ -171,6 +173,34 @@ void CPropertySheet::ShowPage(int nPage)
     page->OnSetActive();
     if (page->GetSafeHwnd())
         page->ShowWindow(SW_SHOW);
+    FocusShownPage(rowHadFocus);
+}
+
+// Whoever changed the page, the focus lands where a click on its tab leaves it: on the row when the
+// row had it (so the arrows go on walking the pages), else on the page's first control, never on a
+// control of the page just hidden.
+void CPropertySheet::FocusShownPage(bool rowHadFocus)
+{
+    CPropertyPage* page = GetPage(m_nActive);
+    if (!m_tabs || !page || !page->GetSafeHwnd())
+        return;
+    if (rowHadFocus) {
+        m_tabs->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (page->GetNextDlgTabItem(nullptr))
+        vell::FocusFirstControl(*page);
+    else
+        m_tabs->setFocus(Qt::TabFocusReason);
+}
+
+BOOL CPropertySheet::StepPage(int step)
+{
+    const int count = GetPageCount();
+    if (count == 0 || m_nActive < 0)
+        return FALSE;
+    // The page keys wrap around at either end.
+    return SetActivePage(((m_nActive + step) % count + count) % count);
 }
 
 void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle)
@@ -199,6 +229,8 @@ BOOL CPropertySheet::MakeWindow(CWnd* pParentWnd, bool modal)
     m_tabs = new QTabBar(widget);
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
+    // A click on a tab leaves the focus on the row, where the arrow keys change the page.
+    m_tabs->setFocusPolicy(Qt::StrongFocus);
     for (CPropertyPage* page : m_pages)
         m_tabs->addTab(vell::ToQString(page->GetCaption()));
     const int tabHeight = m_tabs->sizeHint().height();
@@ -404,6 +436,10 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
     UINT code = 0;
     if (!vell::IsOwnKey(*this, *pMsg, target, code))
         return CWnd::PreTranslateMessage(pMsg);
+    if (const int step = vell::PageKeyStep(pMsg->wParam, code); step != 0) {
+        StepPage(step);
+        return TRUE;
+    }
     if (pMsg->wParam == VK_ESCAPE) {
         PressButton(PSBTN_CANCEL);
         return TRUE;

@@ -94,6 +94,9 @@ private:
     void PageModified(CPropertyPage* page, bool modified);
     void UpdateApplyButton();
     void ShowPage(int nPage);
+    void FocusShownPage(bool rowHadFocus);
+    // The page `step` pages on from the shown one, wrapping at either end.
+    BOOL StepPage(int step);
 
     std::vector<CPropertyPage*> m_pages;
     CString m_strCaption;

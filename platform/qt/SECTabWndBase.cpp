@@ -1,5 +1,7 @@
 #include "platform/qt/SECTabWndBase.h"
 
+#include "platform/qt/Dialog.h"
+#include "platform/qt/Dialog_p.h"
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowObjects_p.h"
@@ -314,6 +316,29 @@ LRESULT SECTabWndBase::OnTabSelectedByUser(WPARAM wParam, LPARAM lParam)
     ShowActivePage();
     CWnd* notify = GetNotifyWnd();
     return notify ? notify->SendMessage(WM_TABWND_TABSELECTED, wParam, lParam) : 0;
+}
+
+BOOL SECTabWndBase::PreTranslateMessage(MSG* pMsg)
+{
+    // Frames keep Ctrl+Tab for their own windows: only a tab window in a dialog is a sheet, and the
+    // keys of the whole dialog are its keys.
+    auto* sheet = dynamic_cast<CDialog*>(vell::TopLevelOf(this));
+    if (pMsg->message != WM_KEYDOWN || !m_strip || GetTabCount() < 2 || m_nActiveTab < 0 || !sheet)
+        return CWnd::PreTranslateMessage(pMsg);
+    CWnd* target = nullptr;
+    UINT code = 0;
+    if (!vell::IsOwnKey(*sheet, *pMsg, target, code))
+        return CWnd::PreTranslateMessage(pMsg);
+    const int step = vell::PageKeyStep(pMsg->wParam, code);
+    if (step == 0)
+        return CWnd::PreTranslateMessage(pMsg);
+    const int count = GetTabCount();
+    // As the user's click on the tab: the notice goes out and its handling shows the page.
+    m_strip->setCurrentIndex(((m_nActiveTab + step) % count + count) % count);
+    CWnd* page = nullptr;
+    if (GetActiveTab(page) && page && page->GetSafeHwnd())
+        vell::FocusFirstControl(*page);
+    return TRUE;
 }
 
 void SECTabWndBase::StripChanged(int index)

@@ -84,6 +84,9 @@ public:
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    // In a dialog the tab window is a property sheet: the sheets' page keys change the page. A dialog
+    // offers its keys to it, so that they act from its buttons too.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnSize(UINT nType, int cx, int cy) override;
 
 protected:

@@ -10,6 +10,7 @@
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/ContextMenuKey_p.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/FlagBits_p.h"
@@ -27,7 +28,6 @@
 #include "platform/qt/WinApp.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -818,6 +818,20 @@ struct CWnd::DefaultHandlers {
                         MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         return 0;
     }
+    // A key that asks for the context menu (the Menu key, Shift+F10) and that the window leaves to
+    // the default asks for it at a point on the focused part of the window, which a handler can show
+    // a menu beside; a window that handles the key itself (opening a menu of its own) asks nothing.
+    static LRESULT KeyDown(CWnd& wnd, UINT, WPARAM wParam, LPARAM)
+    {
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool others = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+        const bool asks = wParam == VK_APPS || (wParam == VK_F10 && shift && !others);
+        if (!asks || !wnd.m_widget)
+            return 0;
+        wnd.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd.m_hWnd),
+                        PointParam(vell::KeyboardContextMenuPoint(*wnd.m_widget)));
+        return 0;
+    }
     // Unhandled, these go to the parent window, as the desktop's windows pass them on.
     static LRESULT ToParent(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -873,6 +887,8 @@ CWnd::DefaultHandlers::Handler CWnd::DefaultHandlers::Find(UINT message)
         {WM_CLOSE, &Close},
         {WM_ERASEBKGND, &EraseBkgnd},
         {WM_RBUTTONUP, &RButtonUp},
+        {WM_KEYDOWN, &KeyDown},
+        {WM_SYSKEYDOWN, &KeyDown},
         {WM_CONTEXTMENU, &ToParent},
         {WM_MOUSEWHEEL, &ToParent},
         {WM_SETCURSOR, &ToParent},
@@ -1654,13 +1670,11 @@ struct CWnd::WidgetEvents {
         event->accept();
         return true;
     }
-    static bool ContextMenu(CWnd& wnd, QEvent* event)
+    static bool ContextMenu(CWnd&, QEvent* event)
     {
-        auto* menu = static_cast<QContextMenuEvent*>(event);
-        // A mouse's context menu comes from WM_RBUTTONUP; only the keyboard's is asked for here, at
-        // the point (-1, -1) as the class library expects.
-        if (menu->reason() == QContextMenuEvent::Keyboard)
-            wnd.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd.m_hWnd), static_cast<LPARAM>(0xFFFFFFFFu));
+        // A mouse's context menu comes from WM_RBUTTONUP and the keyboard's from the key's default
+        // handling (on every platform, with a point on the window): the toolkit's own request, which
+        // only some platforms make, would ask twice.
         event->accept();
         return true;
     }

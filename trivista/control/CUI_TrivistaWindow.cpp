@@ -145,8 +145,12 @@ BOOL CUI_TrivistaCtrl::PreTranslateMessage(MSG* pMsg)
 void CUI_TrivistaCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     m_ToolManager.OnKeyDown(nChar);
-    if (nChar == VK_APPS)
+    if (nChar == VK_APPS) {
+        // The control menu answers the key: the default handling would ask for the context menu,
+        // which is the tool menu, as well.
         m_Commands.OnControlMenu();
+        return;
+    }
     COleControl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ constexpr UINT kFirstPage = 9201;
 constexpr UINT kSecondPage = 9202;
 constexpr int kValueEdit = 1101;
 constexpr int kFlagCheck = 1102;
+constexpr UINT kThirdPage = 9203;
+constexpr int kNoteEdit = 1103;
 
 const vell::DialogResource kFirst(vell::ApplicationResources(), kFirstPage,
                                   {"Numbers", 180, 60, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8,
@@ -37,6 +40,12 @@ const vell::DialogResource kSecond(vell::ApplicationResources(), kSecondPage,
                                     {
                                         {"BUTTON", "Flag", kFlagCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 80, 10},
                                     }});
+
+const vell::DialogResource kThird(vell::ApplicationResources(), kThirdPage,
+                                  {"Notes", 160, 60, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8,
+                                   {
+                                       {"EDIT", "", kNoteEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 100, 14},
+                                   }});
 
 // Writes down what the sheet asked of it.
 class NumberPage : public CPropertyPage {
@@ -219,4 +228,107 @@ TEST(PropertySheetTest, ModelessSheetShowsNoButtonsAndEndsWithItsWindow)
     s.sheet.PressButton(PSBTN_OK);
     EXPECT_EQ(s.sheet.GetSafeHwnd(), nullptr);
     EXPECT_EQ(s.log, Log({"numbers set-active", "numbers kill-active", "flags set-active", "numbers apply", "flags apply"}));
+}
+
+namespace {
+
+// The page the user sees: its tab is the current one, its window shows and no other page's does.
+int ShownPage(CPropertySheet& sheet)
+{
+    int shown = -1;
+    for (int index = 0; index < sheet.GetPageCount(); ++index) {
+        if (sheet.GetPage(index)->GetSafeHwnd() && sheet.GetPage(index)->IsWindowVisible())
+            shown = shown == -1 ? index : -2;
+    }
+    const auto* row = sheet.GetWidget()->findChild<QTabBar*>();
+    return row && row->currentIndex() == shown ? shown : -3;
+}
+
+struct ThreePages {
+    Log log;
+    NumberPage numbers{log};
+    FlagPage flags{log};
+    CPropertyPage notes{kThirdPage};
+    CPropertySheet sheet{"Options"};
+    ThreePages()
+    {
+        sheet.AddPage(&numbers);
+        sheet.AddPage(&flags);
+        sheet.AddPage(&notes);
+    }
+};
+
+} // namespace
+
+TEST(PropertySheetTest, PageKeysWalkThePagesAroundFromWhereverTheFocusIs)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool fromRow;
+        std::vector<int> pages;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const std::vector<Case> cases = {
+        {"Ctrl+Tab in a page", Qt::Key_Tab, ctrl, false, {1, 2, 0}},
+        {"Ctrl+Shift+Tab in a page", Qt::Key_Backtab, ctrlShift, false, {2, 1, 0}},
+        {"Ctrl+PgDn in a page", Qt::Key_PageDown, ctrl, false, {1, 2, 0}},
+        {"Ctrl+PgUp in a page", Qt::Key_PageUp, ctrl, false, {2, 1, 0}},
+        {"Ctrl+Tab on the row", Qt::Key_Tab, ctrl, true, {1, 2, 0}},
+        {"Ctrl+PgUp on the row", Qt::Key_PageUp, ctrl, true, {2, 1, 0}},
+        {"Right on the row", Qt::Key_Right, Qt::NoModifier, true, {1, 2, 2}},
+        {"Left on the row", Qt::Key_Left, Qt::NoModifier, true, {0, 0, 0}},
+        {"Tab alone keeps the page", Qt::Key_Tab, Qt::NoModifier, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreePages s;
+        std::vector<int> seen;
+        bool focusOnRow = false;
+        bool focusInShownPage = true;
+        RunModal(s.sheet, [&](CPropertySheet& sheet) {
+            vell::test::Activate(sheet.GetWidget());
+            auto* row = sheet.GetWidget()->findChild<QTabBar*>();
+            if (c.fromRow) {
+                // Tab reaches the row from the page's control.
+                for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != row; ++tabs)
+                    vell::test::PressKey(Qt::Key_Tab);
+            }
+            for (size_t step = 0; step < c.pages.size(); ++step) {
+                vell::test::PressKey(c.key, c.modifiers);
+                seen.push_back(ShownPage(sheet));
+                QWidget* focus = QApplication::focusWidget();
+                const QWidget* page = sheet.GetActivePage()->GetWidget();
+                if (c.fromRow)
+                    focusOnRow = focus == row;
+                else if (c.key != Qt::Key_Tab || c.modifiers != Qt::NoModifier)
+                    focusInShownPage = focusInShownPage && focus && page->isAncestorOf(focus);
+            }
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(seen, c.pages);
+        if (c.fromRow) {
+            EXPECT_TRUE(focusOnRow) << "the row keeps the focus, so the arrows go on";
+        }
+        EXPECT_TRUE(focusInShownPage) << "the focus follows the page shown";
+    }
+}
+
+TEST(PropertySheetTest, APageThatRefusesToBeLeftHoldsThePageKeysToo)
+{
+    ThreePages s;
+    vell::ScriptedMessageBoxes boxes;
+    int shown = -1;
+    RunModal(s.sheet, [&](CPropertySheet& sheet) {
+        vell::test::Activate(sheet.GetWidget());
+        sheet.GetActivePage()->SetDlgItemText(kValueEdit, "42");
+        vell::test::PressKey(Qt::Key_PageDown, Qt::ControlModifier);
+        shown = ShownPage(sheet);
+        sheet.GetActivePage()->SetDlgItemText(kValueEdit, "4");
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>(1, "Please enter an integer between 1 and 9."));
 }

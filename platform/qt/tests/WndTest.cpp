@@ -10,6 +10,8 @@
 #include "platform/com/DispatchArgs.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/CommandActions.h"
+#include "platform/qt/ListCtrl.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -174,9 +176,9 @@ TEST_F(WndTest, QtEventsReachTheHandlersWithTheClassLibrarysArguments)
         {"function key", key(E::KeyPress, Qt::Key_F5, Qt::NoModifier), {"KeyDown 74 1 0"}},
         {"auto repeat", key(E::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), true, 3), {"KeyDown 2E 3 4100"}},
         {"key up", key(E::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier), {"KeyUp 10 1 C000"}},
-        {"menu key asks for the context menu at (-1,-1)",
+        {"the toolkit's own keyboard context menu is left to the key's default handling",
          [&] { return new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(0, 0), screen); },
-         {"ContextMenu self (-1,-1)"}},
+         {}},
         {"Qt's own mouse context menu is left to the right button's release",
          [&] { return new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(), screen); },
          {}},
@@ -694,3 +696,98 @@ TEST(WndExceptionTest, AnExceptionWhileAnotherIsReportedGoesToTheLogAndNothingRe
 }
 
 } // namespace
+
+namespace {
+
+// Leaves its keys to the default handling, as most windows do.
+class KeyDefaultWnd : public RecordingWnd {
+public:
+    void OnKeyDown(UINT c, UINT r, UINT f) override
+    {
+        RecordingWnd::OnKeyDown(c, r, f);
+        CWnd::OnKeyDown(c, r, f);
+    }
+    void OnSysKeyDown(UINT c, UINT r, UINT f) override { CWnd::OnSysKeyDown(c, r, f); }
+    std::vector<CPoint> Menus() const
+    {
+        std::vector<CPoint> points;
+        for (const std::string& call : calls) {
+            int x = 0;
+            int y = 0;
+            if (std::sscanf(call.c_str(), "ContextMenu self (%d,%d)", &x, &y) == 2)
+                points.emplace_back(x, y);
+        }
+        return points;
+    }
+};
+
+} // namespace
+
+TEST(ContextMenuKeyTest, TheMenuKeyAndShiftF10AskAtAPointOnTheWindowAndOtherKeysDoNot)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"Menu key", Qt::Key_Menu, Qt::NoModifier, true},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, true},
+        {"F10", Qt::Key_F10, Qt::NoModifier, false},
+        {"Ctrl+F10", Qt::Key_F10, Qt::ControlModifier, false},
+        {"Ctrl+Shift+F10", Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier, false},
+    };
+    KeyDefaultWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Keys", WS_POPUP | WS_VISIBLE, CRect(120, 80, 320, 230), nullptr, 0));
+    vell::test::Activate(window.GetWidget());
+    window.SetFocus();
+    CRect onScreen;
+    window.GetWindowRect(&onScreen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.calls.clear();
+        vell::test::PressKey(window.GetWidget(), c.key, c.modifiers);
+        const std::vector<CPoint> menus = window.Menus();
+        ASSERT_EQ(menus.size(), c.asks ? 1u : 0u);
+        if (!c.asks)
+            continue;
+        // Just inside the top-left corner: a window without a current item of its own.
+        EXPECT_TRUE(onScreen.PtInRect(menus[0])) << menus[0].x << "," << menus[0].y;
+        EXPECT_LE(menus[0].x - onScreen.left, 10);
+        EXPECT_LE(menus[0].y - onScreen.top, 10);
+    }
+    window.DestroyWindow();
+}
+
+TEST(ContextMenuKeyTest, AListAsksAtItsCurrentItemAndItsParentGetsTheRequest)
+{
+    KeyDefaultWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "List", WS_POPUP | WS_VISIBLE, CRect(60, 40, 460, 340), nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | WS_CHILD | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 10, 390, 290), &parent, 9));
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+    for (const char* name : {"alpha", "beta", "gamma", "delta"})
+        list.InsertItem(list.GetItemCount(), name);
+    list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    vell::test::Activate(parent.GetWidget());
+    list.SetFocus();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        parent.calls.clear();
+        vell::test::PressKey(list.GetWidget(), modifiers == Qt::NoModifier ? Qt::Key_Menu : Qt::Key_F10, modifiers);
+        std::vector<std::string> menus;
+        for (const std::string& call : parent.calls) {
+            if (call.rfind("ContextMenu", 0) == 0)
+                menus.push_back(call);
+        }
+        ASSERT_EQ(menus.size(), 1u) << "the parent is asked once";
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(std::sscanf(menus[0].c_str(), "ContextMenu other (%d,%d)", &x, &y), 2) << menus[0];
+        CRect item;
+        ASSERT_TRUE(list.GetItemRect(2, &item, LVIR_BOUNDS));
+        list.ClientToScreen(&item);
+        EXPECT_TRUE(item.PtInRect(CPoint(x, y))) << x << "," << y;
+    }
+    parent.DestroyWindow();
+}

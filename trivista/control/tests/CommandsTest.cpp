@@ -17,6 +17,7 @@
 #include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Wait.h"
 #include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/ManualClock.h"
@@ -384,6 +385,49 @@ TEST_F(CommandsTest, TheMenuKeyAndCtrlF10OpenTheControlMenuAtTheMenuButtonOrNear
         EXPECT_EQ(shownAt, c.expected);
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.front(), "&View");
+    }
+}
+
+TEST_F(CommandsTest, TheUsersMenuKeyOpensOnlyTheControlMenuAndShiftF10TheToolMenuOnTheControl)
+{
+    CRect whole;
+    control->GetWindowRect(&whole);
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool controlMenu;
+    };
+    const std::vector<Case> cases = {
+        {"Menu key", Qt::Key_Menu, Qt::NoModifier, true},
+        {"Ctrl+F10", Qt::Key_F10, Qt::ControlModifier, true},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, false},
+    };
+    vell::test::Activate(control->GetWidget());
+    control->SetFocus();
+    QWindow* window = vell::test::TopLevel(*control->GetWidget());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every menu that opens is written down and closed, so a second one shows too.
+        std::vector<std::string> firstItems;
+        std::vector<QRect> shownAt;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup || popup->actions().isEmpty())
+                return;
+            firstItems.push_back(popup->actions().front()->text().toStdString());
+            shownAt.push_back(popup->geometry());
+            popup->close();
+        });
+        closer.start(0);
+        QTest::keyClick(window, c.key, c.modifiers);
+        trivista_test::DeliverPosted();
+        closer.stop();
+        ASSERT_EQ(firstItems.size(), 1u) << "one menu, not the control menu and the tool menu";
+        EXPECT_EQ(firstItems[0] == "&View", c.controlMenu) << firstItems[0];
+        // Beside the control, never at the screen's corner.
+        EXPECT_TRUE(shownAt[0].intersects(QRect(whole.left, whole.top, whole.Width(), whole.Height())));
     }
 }
 
