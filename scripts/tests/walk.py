@@ -522,8 +522,10 @@ def edit_cell(x, y, value, what, reach=120):
 
 
 def written(path, base=PICTURE, older=None):
-    """Waits for a file to be written (newer than the stat `older` if given) and then to stay as it is
-    while it is looked at a few times in a row: a program writing it has finished."""
+    """Waits for a file to be written (another file than the stat `older` if given: the program writes
+    beside the target and renames, so a save shows as a new inode whatever the clock's resolution) and
+    then to stay as it is while it is looked at a few times in a row: a program writing it has
+    finished."""
     seen = []
 
     def done():
@@ -531,8 +533,8 @@ def written(path, base=PICTURE, older=None):
             stat = os.stat(path)
         except FileNotFoundError:
             return False
-        now = (stat.st_size, stat.st_mtime_ns)
-        fresh = older is None or now != (older.st_size, older.st_mtime_ns)
+        now = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+        fresh = older is None or now != (older.st_size, older.st_mtime_ns, older.st_ino)
         seen[:] = (seen + [now])[-3:] if fresh and stat.st_size > 0 else []
         return len(seen) == 3 and len(set(seen)) == 1
 
