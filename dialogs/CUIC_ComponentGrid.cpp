@@ -377,8 +377,10 @@ BOOL CUIC_ComponentGrid::OnEndEditing(ROWCOL nRow, ROWCOL nCol)
                                    PARAMETER_GRID_REBUILD);
         flags &= ~PARAMETER_GRID_REBUILD;
     }
-    if (OwningDialog() && (!message.IsEmpty() || flags != 0))
-        PostChangeMessage(message, flags);
+    // An edit taken without a word ends what a refusal of an earlier edit said; posted like the
+    // refusal, so it cannot overtake one still queued.
+    if (OwningDialog())
+        PostChangeMessage(message, message.IsEmpty() && flags == 0 ? PARAMETER_GRID_CLEAR_LINE : flags);
     return TRUE;
 }
 

@@ -28,6 +28,8 @@ constexpr UINT WM_PARAMETER_GRID_CHANGED = WM_USER + 4;
 constexpr LONG PARAMETER_GRID_MODE_EDITED = 0x80;
 constexpr LONG PARAMETER_GRID_REBUILD = 0x40;
 constexpr LONG PARAMETER_GRID_MESSAGE_KINDS = 0x3E;
+// Change flags that, alone, clear the dialog's message line.
+constexpr LONG PARAMETER_GRID_CLEAR_LINE = 1;
 // The kind with which the grids clear the dialog's message line.
 constexpr int PARAMETER_GRID_CLEAR_MESSAGE = 0x11;
 

@@ -518,7 +518,7 @@ LRESULT CUID_ParameterDialogT<DialogBase>::HandleGridNotice(WPARAM wParam, LPARA
         ShowMessage(shown, flags);
         return 0;
     }
-    if (flags == 1)
+    if (flags == PARAMETER_GRID_CLEAR_LINE)
         ShowMessage(CString(), PARAMETER_MESSAGE_INFO);
     else if (flags == PARAMETER_GRID_REBUILD)
         RebuildKeepingTab();

@@ -40,6 +40,28 @@ bool ComponentName(ICIDF* component, CString& name)
     return true;
 }
 
+// The subsystems from the layout down to the component, and the component, as "S1 / Receiver".
+bool PathTo(CDS_Layout& layout, ICIDF* component, CString& path)
+{
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = layout.GetNext(position);
+        if (object == nullptr)
+            continue;
+        if (vell::QueryBorrowed<ICIDF>(object, IID_ICIDF) == component) {
+            path = object->GetName();
+            return true;
+        }
+        auto* subsystem = vell::QueryBorrowed<ISubsystem>(object, IID_ISubsystem);
+        CString inner;
+        if (subsystem != nullptr && subsystem->GetInnerLayout() != nullptr
+            && PathTo(*subsystem->GetInnerLayout(), component, inner)) {
+            path = object->GetName() + " / " + inner;
+            return true;
+        }
+    }
+    return false;
+}
+
 // A subsystem hands over its inner calculable components itself (ISubsystem::AddCalculableComponents,
 // depth first) and is never listed although it answers ICIDF.
 bool AddSubsystemComponents(IExtObject* object, CDS_CalculationScheduler& scheduler)
@@ -1479,6 +1501,7 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
     } else if (named) {
         text.Format("%s... %s", name.GetString(), component->GetStatusText(result).GetString());
     }
+    const CString box = result == CALC_RESULT_ERROR ? ErrorBoxText(component, text) : CString();
     // Taken now, so that nothing of the component is touched after a report that stops the run.
     CStringArray lines;
     if (result == CALC_RESULT_MESSAGES) {
@@ -1492,7 +1515,7 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
         return;
     }
     if (result == CALC_RESULT_ERROR)
-        SendReport(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
+        SendReport(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&box), 0);
     for (INT_PTR i = 0; result == CALC_RESULT_MESSAGES && i < lines.GetSize(); ++i) {
         if (!SendReport(WM_CALC_TEXT, reinterpret_cast<WPARAM>(&lines[i]), 0))
             break;
@@ -1511,6 +1534,16 @@ LONG CDS_CalculationScheduler::CalculateOrFail(ICIDF* component, CString& error)
         return CALC_RESULT_ERROR;
     }
     return result;
+}
+
+CString CDS_CalculationScheduler::ErrorBoxText(ICIDF* component, const CString& text)
+{
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    CString path;
+    // On the main layout the text as the component reports it says enough.
+    if (designVersion == nullptr || !PathTo(*designVersion, component, path) || path.Find(" / ") < 0)
+        return text;
+    return text + "\nComponent: " + MainLayoutName + " / " + path;
 }
 
 void CDS_CalculationScheduler::HoldForFailure(RunThread& self)

@@ -145,6 +145,8 @@ public:
     // Texts the run writes into the output.
     static constexpr const char* TextAborted = "***********Calculations aborted************";
     static constexpr const char* TextDone = "Calculations done";
+    // The root of the place an error box names, as the layout's tab calls it.
+    static constexpr const char* MainLayoutName = "Main Layout";
     // In place of TextDone after a run that left components uncalculated.
     static constexpr const char* TextIncomplete = "Calculations incomplete: some components were not calculated";
     static constexpr const char* TextNoEnabledOptimization =
@@ -323,6 +325,9 @@ private:
     // Waits while the start gate is closed; FALSE once the run is stopped.
     bool AwaitStart();
     void Calculate(RunThread& self, ICIDF* component, CString& text);
+    // What the error box of a failing component says: the text as reported, then, for a component
+    // inside a subsystem, the path to it, so that components named alike are told apart.
+    CString ErrorBoxText(ICIDF* component, const CString& text);
     void HoldForFailure(RunThread& self);
     // What the component's calculation throws is its error result, with the text in `error`.
     LONG CalculateOrFail(ICIDF* component, CString& error);

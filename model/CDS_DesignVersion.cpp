@@ -43,6 +43,10 @@ constexpr LONGLONG kLargestWideCount = LONGLONG{1} << 62;
 constexpr int kGlobalParameterCount = 11;
 
 constexpr const char* kRefusedFormat = "%s not valid\nPlease enter a numerical value between %g and %g";
+// A value in its own range can still give too many samples; its own range would not tell the user why.
+constexpr const char* kTooManySamplesFormat =
+    "%s not valid\nIt gives %.0f samples (sequence length x samples per bit); the number of samples must be "
+    "between %g and %g";
 
 // Advances for every suffixed label of the whole program and is never reset, so a suffix once
 // handed out is not handed out again.
@@ -84,6 +88,12 @@ bool FitsSampleCount(LONGLONG sequenceLength, LONGLONG samplesPerBit)
     if (sequenceLength <= 0 || samplesPerBit <= 0)
         return true;
     return sequenceLength <= kLargestSampleCount / samplesPerBit;
+}
+
+// The number of samples sequence length x samples per bit gives, as the refusal reports it.
+double SampleCount(LONGLONG sequenceLength, LONGLONG samplesPerBit)
+{
+    return static_cast<double>(sequenceLength) * static_cast<double>(samplesPerBit);
 }
 
 // v truncated toward zero, held to the 32-bit range (NaN gives 0).
@@ -329,6 +339,14 @@ struct CDS_DesignVersion::GlobalEdit {
         Refuse(record, record.m_dMin, record.m_dMax, message, flags);
         record.m_nValue = held;
     }
+    // Names the number of samples and its range; the caller puts the held value back.
+    void RefuseSampleCount(double samples, IParameter* count)
+    {
+        const double low = count ? count->GetMinimumInt() : 1;
+        const double high = count ? count->GetMaximumInt() : static_cast<double>(kLargestSampleCount);
+        message.Format(kTooManySamplesFormat, record.m_strName.GetString(), samples, low, high);
+        flags = VALIDATE_FLAG_REFUSED;
+    }
 };
 
 BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LONG& flags)
@@ -380,6 +398,17 @@ bool CDS_DesignVersion::CoupleFittedWindow(double timeWindow, double sampleRate,
                                {GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(samplesPerBit) * sequenceLength}});
 }
 
+bool CDS_DesignVersion::TakesSampleCount(LONGLONG sequenceLength, LONGLONG samplesPerBit)
+{
+    return FitsSampleCount(sequenceLength, samplesPerBit)
+           && AcceptsGlobalValue(GLOBAL_NUMBER_OF_SAMPLES, SampleCount(sequenceLength, samplesPerBit));
+}
+
+void CDS_DesignVersion::RefuseSampleCount(GlobalEdit& edit, LONGLONG sequenceLength, LONGLONG samplesPerBit)
+{
+    edit.RefuseSampleCount(SampleCount(sequenceLength, samplesPerBit), FindParameter(GLOBAL_NUMBER_OF_SAMPLES));
+}
+
 void CDS_DesignVersion::ShowSimulationWindowChoice(LONG choice)
 {
     auto editable = [this](const char* parameter, bool yes) { SetGlobalParameterEditable(parameter, yes ? 1 : 0); };
@@ -410,8 +439,9 @@ void CDS_DesignVersion::CoupleTimeWindow(GlobalEdit& edit)
         if (!CoupleGlobalValues(
                 {{GLOBAL_BIT_RATE, g.m_nSequenceLength / v}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / v}}))
             edit.RefuseFloat(g.m_dTimeWindow);
-    } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, v), g.m_nSamplesPerBit)) {
-        edit.RefuseFloat(g.m_dTimeWindow);
+    } else if (const LONGLONG bits = FittedBitsWide(g.m_dBitRate, v); !TakesSampleCount(bits, g.m_nSamplesPerBit)) {
+        RefuseSampleCount(edit, bits, g.m_nSamplesPerBit);
+        edit.record.m_dValue = g.m_dTimeWindow;
     } else {
         double t = v;
         LONG q = g.m_nSequenceLength;
@@ -437,9 +467,11 @@ void CDS_DesignVersion::CoupleSampleRate(GlobalEdit& edit)
             edit.RefuseFloat(g.m_dSampleRate);
     } else if (v / g.m_dBitRate < 2) {
         edit.RefuseFloat(g.m_dSampleRate, 2 * g.m_dBitRate, edit.record.m_dMax);
-    } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, g.m_dTimeWindow),
-                                CeilPowerOfTwoWide(TruncatedCount(v / g.m_dBitRate)))) {
-        edit.RefuseFloat(g.m_dSampleRate);
+    } else if (const LONGLONG bits = FittedBitsWide(g.m_dBitRate, g.m_dTimeWindow),
+               perBit = CeilPowerOfTwoWide(TruncatedCount(v / g.m_dBitRate));
+               !TakesSampleCount(bits, perBit)) {
+        RefuseSampleCount(edit, bits, perBit);
+        edit.record.m_dValue = g.m_dSampleRate;
     } else {
         double t = g.m_dTimeWindow;
         LONG q = g.m_nSequenceLength;
@@ -460,13 +492,17 @@ void CDS_DesignVersion::CoupleSequenceLength(GlobalEdit& edit)
     const LONGLONG k = CeilPowerOfTwoWide(edit.record.m_nValue);
     const double n = static_cast<double>(g.m_nSamplesPerBit) * static_cast<double>(k);
     const double t = static_cast<double>(k) / g.m_dBitRate;
-    const bool fits = !edit.OutOfRange(edit.record.m_nValue) && FitsSampleCount(k, g.m_nSamplesPerBit)
-                      && AcceptsGlobalValue(GLOBAL_SEQUENCE_LENGTH, static_cast<double>(k));
-    if (fits
-        && CoupleGlobalValues({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, n / t}}))
-        edit.record.m_nValue = static_cast<LONG>(k);
-    else
+    if (edit.OutOfRange(edit.record.m_nValue) || !AcceptsGlobalValue(GLOBAL_SEQUENCE_LENGTH, static_cast<double>(k))) {
         edit.RefuseInteger(g.m_nSequenceLength);
+    } else if (!TakesSampleCount(k, g.m_nSamplesPerBit)) {
+        RefuseSampleCount(edit, k, g.m_nSamplesPerBit);
+        edit.record.m_nValue = g.m_nSequenceLength;
+    } else if (CoupleGlobalValues(
+                   {{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, n / t}})) {
+        edit.record.m_nValue = static_cast<LONG>(k);
+    } else {
+        edit.RefuseInteger(g.m_nSequenceLength);
+    }
 }
 
 void CDS_DesignVersion::CoupleSamplesPerBit(GlobalEdit& edit)
@@ -474,12 +510,16 @@ void CDS_DesignVersion::CoupleSamplesPerBit(GlobalEdit& edit)
     const CDS_GlobalParameters& g = m_GlobalParameters;
     const LONGLONG k = CeilPowerOfTwoWide(edit.record.m_nValue);
     const double n = static_cast<double>(g.m_nSequenceLength) * static_cast<double>(k);
-    const bool fits = !edit.OutOfRange(edit.record.m_nValue) && FitsSampleCount(g.m_nSequenceLength, k)
-                      && AcceptsGlobalValue(GLOBAL_SAMPLES_PER_BIT, static_cast<double>(k));
-    if (fits && CoupleGlobalValues({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow}}))
-        edit.record.m_nValue = static_cast<LONG>(k);
-    else
+    if (edit.OutOfRange(edit.record.m_nValue) || !AcceptsGlobalValue(GLOBAL_SAMPLES_PER_BIT, static_cast<double>(k))) {
         edit.RefuseInteger(g.m_nSamplesPerBit);
+    } else if (!TakesSampleCount(g.m_nSequenceLength, k)) {
+        RefuseSampleCount(edit, g.m_nSequenceLength, k);
+        edit.record.m_nValue = g.m_nSamplesPerBit;
+    } else if (CoupleGlobalValues({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow}})) {
+        edit.record.m_nValue = static_cast<LONG>(k);
+    } else {
+        edit.RefuseInteger(g.m_nSamplesPerBit);
+    }
 }
 
 // --- Records of the user-added parameters ------------------------------------------------------

@@ -212,6 +212,10 @@ private:
     // The time window, sample rate, sequence length, samples per bit and number of samples that a
     // fit of the window gave, all or none.
     bool CoupleFittedWindow(double timeWindow, double sampleRate, LONG sequenceLength, LONG samplesPerBit);
+    // Whether sequence length x samples per bit is a number of samples its parameter takes; the
+    // product is formed in 64 bits, so lengths whose product leaves 32 bits are judged right.
+    bool TakesSampleCount(LONGLONG sequenceLength, LONGLONG samplesPerBit);
+    void RefuseSampleCount(GlobalEdit& edit, LONGLONG sequenceLength, LONGLONG samplesPerBit);
     void ShowSimulationWindowChoice(LONG choice);
     void CoupleBitRate(GlobalEdit& edit);
     void CoupleTimeWindow(GlobalEdit& edit);

@@ -949,6 +949,38 @@ TEST_F(DesignVersionDialogTest, RefusedEditShowsInRedAndAScriptParameterKeepsThe
     });
 }
 
+TEST_F(DesignVersionDialogTest, TooManySamplesAreNamedAndAnEditTakenAfterwardsClearsTheRefusal)
+{
+    const struct {
+        const char* length;
+        const char* samples;
+    } cases[] = {{"33554432", "2147483648"}, {"536870912", "34359738368"}};
+    for (const auto& c : cases) {
+        RunDesignVersion([&](DesignVersionDialog& dialog) {
+            CUIC_ComponentGrid& grid = *dialog.GridOfTab(0);
+            TypeValue(grid, GLOBAL_SEQUENCE_LENGTH, c.length);
+            const CString refusal = CString("Sequence length not valid\nIt gives ") + c.samples
+                                    + " samples (sequence length x samples per bit); the number of samples must be "
+                                      "between 1 and 1e+09";
+            // The message line's edit control keeps its lines apart by CR LF.
+            const auto shown = [&dialog] {
+                CString text = dialog.GetMessageText();
+                text.Remove('\r');
+                return text;
+            };
+            EXPECT_TRUE(vell::test::WaitUntil([&] { return shown() == refusal; }))
+                << c.length << ": " << shown().GetString();
+            EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_ERROR) << c.length;
+            // The same cell again, so that no move of the current cell clears the line.
+            TypeValue(grid, GLOBAL_SEQUENCE_LENGTH, "256");
+            EXPECT_TRUE(vell::test::WaitUntil([&] { return dialog.GetMessageText().IsEmpty(); }))
+                << c.length << ": " << dialog.GetMessageText().GetString();
+            EXPECT_EQ(designVersion().GetGlobalParameters().m_nSequenceLength, 256) << c.length;
+            Click(dialog, IDCANCEL);
+        });
+    }
+}
+
 TEST_F(DesignVersionDialogTest, RemovedGlobalParameterStaysRemovedAfterSaveAndReopen)
 {
     ScriptedBoxes boxes;

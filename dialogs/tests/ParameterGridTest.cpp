@@ -466,10 +466,11 @@ TEST_F(ParameterGridTest, ChangesPostTheirMessagesToTheDialog)
         std::vector<std::string> posted;
     };
     const Case cases[] = {
-        {"quiet value edit", "", 0, 3, "1", {}},
+        // A quiet edit clears what an earlier refusal left in the message line.
+        {"quiet value edit", "", 0, 3, "1", {"changed '' 1"}},
         {"mode edit without a message", "", 0, 5, "Sweep", {"changed '' 128"}},
         {"message from the component", "Gain clipped", 0x08, 3, "2", {"changed 'Gain clipped' 8"}},
-        {"rebuild alone", "", 0x40, 3, "3", {"rebuild " + id}},
+        {"rebuild alone", "", 0x40, 3, "3", {"rebuild " + id, "changed '' 1"}},
         {"rebuild with a message", "Ports changed", 0x44, 3, "4", {"rebuild " + id, "changed 'Ports changed' 4"}},
         {"rebuild after a mode edit", "", 0x40, 5, "Normal", {"rebuild " + id, "changed '' 128"}},
     };
@@ -825,7 +826,7 @@ TEST_F(DesignVersionGridTest, AcceptedEditsReachTheGlobalParameters)
     grid->SetCurrentCell(RowOf(*grid, GLOBAL_SEQUENCE_LENGTH), 3);
     Edit(*grid, GLOBAL_SEQUENCE_LENGTH, 3, "256");
     DeliverPosted();
-    EXPECT_EQ(designVersionDialog.log, (std::vector<std::string>{"message '' 17"}));
+    EXPECT_EQ(designVersionDialog.log, (std::vector<std::string>{"message '' 17", "changed '' 1"}));
     EXPECT_EQ(designVersion->GetGlobalParameters().m_nSequenceLength, 256);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -258,6 +259,14 @@ TEST_F(GlobalParametersTest, EditsAreCheckedAndCoupled)
         "Sequence length not valid\nPlease enter a numerical value between 1 and 1e+09";
     constexpr const char* kPerBitBounds =
         "Samples per bit not valid\nPlease enter a numerical value between 1 and 1e+09";
+    // A value within its own range that gives too many samples is refused naming the number of samples.
+    const auto tooMany = [](const char* name, const char* samples) {
+        static std::deque<std::string> texts; // keeps each text where it is while more are added
+        texts.push_back(std::string(name) + " not valid\nIt gives " + samples
+                        + " samples (sequence length x samples per bit); the number of samples must be between 1 "
+                          "and 1e+09");
+        return texts.back().c_str();
+    };
     const struct {
         const char* row;
         bool referenceBitRate;
@@ -274,7 +283,7 @@ TEST_F(GlobalParametersTest, EditsAreCheckedAndCoupled)
          nullptr},
         {"time window below one bit counts one", true, "Time window", 1e-12, 2.5e9, 4e-10, 1.6e11, 1, 64, 64, nullptr},
         {"time window of 2^32 bits: samples beyond 32 bits", true, "Time window", 1.0, 2.5e9, 5.12e-8, 1.6e11, 128,
-         64, 8192, kWindowBounds},
+         64, 8192, tooMany("Time window", "274877906944")},
         {"time window without reference bit rate", false, "Time window", 1e-7, 1.28e9, 1e-7, 8.192e10, 128, 64, 8192,
          nullptr},
         {"sample rate fitted to 64 samples per bit", true, "Sample rate", 1e11, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
@@ -283,8 +292,8 @@ TEST_F(GlobalParametersTest, EditsAreCheckedAndCoupled)
          65536, nullptr},
         {"sample rate below twice the bit rate", true, "Sample rate", 4e9, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
          "Sample rate not valid\nPlease enter a numerical value between 5e+09 and 1e+100"},
-        {"sample rate of samples beyond 32 bits", true, "Sample rate", 1e100, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
-         kRateBounds},
+        {"sample rate of samples beyond 64 bits", true, "Sample rate", 1e100, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
+         tooMany("Sample rate", "590295810358705651712")},
         {"sample rate without reference bit rate", false, "Sample rate", 3.2e11, 5e9, 2.56e-8, 3.2e11, 128, 64, 8192,
          nullptr},
         {"sequence length 100 stored as 128", true, "Sequence length", 100, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
@@ -296,21 +305,27 @@ TEST_F(GlobalParametersTest, EditsAreCheckedAndCoupled)
          kSequenceBounds},
         {"samples per bit 33 stored as 64", true, "Samples per bit", 33, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
          nullptr},
+        {"samples per bit 0", true, "Samples per bit", 0, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192, kPerBitBounds},
         {"samples per bit 100 stored as 128", true, "Samples per bit", 100, 2.5e9, 5.12e-8, 3.2e11, 128, 128, 16384,
          nullptr},
         {"samples per bit 2^24: 2^31 samples", true, "Samples per bit", 1 << 24, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
-         kPerBitBounds},
+         tooMany("Samples per bit", "2147483648")},
         // The number of samples takes at most 1e9, below the 32-bit limit.
         {"samples per bit 2^22: 2^29 samples", true, "Samples per bit", 1 << 22, 2.5e9, 5.12e-8, 1.048576e16, 128,
          1 << 22, 1 << 29, nullptr},
         {"samples per bit 2^23: 2^30 samples", true, "Samples per bit", 1 << 23, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
-         kPerBitBounds},
+         tooMany("Samples per bit", "1073741824")},
         {"sequence length 2^24: 2^30 samples", true, "Sequence length", 1 << 24, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
-         kSequenceBounds},
+         tooMany("Sequence length", "1073741824")},
+        // Products that leave 32 bits: 2^31 and 2^35 samples.
+        {"sequence length 2^25: 2^31 samples", true, "Sequence length", 33554432, 2.5e9, 5.12e-8, 1.6e11, 128, 64,
+         8192, tooMany("Sequence length", "2147483648")},
+        {"sequence length 2^29: 2^35 samples", true, "Sequence length", 536870912, 2.5e9, 5.12e-8, 1.6e11, 128, 64,
+         8192, tooMany("Sequence length", "34359738368")},
         {"time window of 2^24 bits: 2^30 samples", true, "Time window", 0x1p24 / 2.5e9, 2.5e9, 5.12e-8, 1.6e11, 128, 64,
-         8192, kWindowBounds},
+         8192, tooMany("Time window", "1073741824")},
         {"sample rate of 2^23 samples per bit: 2^30 samples", true, "Sample rate", 0x1p23 * 2.5e9, 2.5e9, 5.12e-8,
-         1.6e11, 128, 64, 8192, kRateBounds},
+         1.6e11, 128, 64, 8192, tooMany("Sample rate", "1073741824")},
         // Without the reference bit rate the bit rate follows, up to its own maximum.
         {"time window giving a bit rate above its maximum", false, "Time window", 1e-100, 2.5e9, 5.12e-8, 1.6e11, 128,
          64, 8192, kWindowBounds},

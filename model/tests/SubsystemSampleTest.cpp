@@ -135,6 +135,28 @@ TEST_F(SubsystemSampleTest, InnerComponentsTwoLevelsDownAreCalculatedThroughTheR
     EXPECT_EQ(project->log.back(), std::string("text ") + CDS_CalculationScheduler::TextDone);
 }
 
+TEST_F(SubsystemSampleTest, ErrorBoxesOfComponentsNamedAlikeSayWhereEachLies)
+{
+    const Design design = Build(10.0);
+    static_cast<IExtObject*>(design.outer)->SetName("S1");
+    CDS_Subsystem* nested = NestedIn(design.outer);
+    ASSERT_NE(nested, nullptr);
+    static_cast<IExtObject*>(nested)->SetName("S2");
+    // Two more receivers with nothing at their input fail alike; the fed one does not.
+    PlaceOn(project->Current(), Create(CLSID_SampleComponentLibrary, "Receiver"));
+    PlaceOn(*nested->GetInnerLayout(), Create(CLSID_SampleComponentLibrary, "Receiver"));
+
+    project->Run(Scope::CurrentIteration, 1, FALSE);
+
+    std::multiset<std::string> boxes;
+    for (const std::string& line : project->log) {
+        if (line.rfind("box ", 0) == 0)
+            boxes.insert(line.substr(4));
+    }
+    const std::string failure = "Receiver... Error in Receiver: no signal at input In";
+    EXPECT_EQ(boxes, (std::multiset<std::string>{failure, failure + "\nComponent: Main Layout / S1 / S2 / Receiver"}));
+}
+
 TEST_F(SubsystemSampleTest, ARecordBringsBackInnerLinksAndPairingsWithTheRelayPortsReversed)
 {
     const Design design = Build(10.0);
