@@ -19,6 +19,10 @@ public:
         m_log = type == CGD_Axis::kScaleLogarithmic;
         m_base = m_log ? Log10(axis.GetMinimum()) : axis.GetMinimum();
         m_span = (m_log ? Log10(axis.GetMaximum()) : axis.GetMaximum()) - m_base;
+        // Finite ends further apart than a double holds are measured at half size, as the axis does.
+        m_halved = !m_log && std::isfinite(m_base) && std::isfinite(axis.GetMaximum()) && !std::isfinite(m_span);
+        if (m_halved)
+            m_span = axis.GetMaximum() / 2 - m_base / 2;
         m_horizontal = axis.IsHorizontal();
         const CRect plot = axis.GetPlotRect();
         m_origin = m_horizontal ? plot.left : plot.bottom;
@@ -33,7 +37,8 @@ public:
             return 0;
         if (m_degenerate)
             return m_degeneratePixel;
-        const double fraction = ((m_log ? Log10(value) : value) - m_base) / m_span;
+        const double fraction = m_halved ? (value / 2 - m_base / 2) / m_span
+                                         : ((m_log ? Log10(value) : value) - m_base) / m_span;
         const double along = std::trunc(m_length * fraction);
         const double pixel = m_horizontal ? m_origin + along : m_origin - along;
         // No pixel at all (a value that is not a number) counts as lying before the start.
@@ -50,7 +55,8 @@ public:
     double ColumnEnd(int column) const
     {
         // Left of the origin the truncation toward zero makes the columns end differently.
-        if (m_log || Direction() <= 0 || !m_horizontal || column < m_origin || column >= CGD_Axis::kPixelLimit)
+        if (m_log || m_halved || Direction() <= 0 || !m_horizontal || column < m_origin
+            || column >= CGD_Axis::kPixelLimit)
             return std::numeric_limits<double>::quiet_NaN();
         const double end = m_base + (column + 1 - m_origin) * (m_span / m_length);
         // The margin covers the rounding of both ways round, some units in the last place of
@@ -80,6 +86,7 @@ private:
 
     bool m_valid = false;
     bool m_log = false;
+    bool m_halved = false;
     double m_base = 0.0;
     double m_span = 0.0;
     bool m_horizontal = true;

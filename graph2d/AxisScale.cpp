@@ -109,6 +109,16 @@ void ComputeTicks(double minimum, double maximum, double* step, std::vector<doub
 {
     ticks.clear();
     const double range = maximum - minimum;
+    if (!std::isfinite(range) && std::isfinite(minimum) && std::isfinite(maximum) && maximum > minimum) {
+        // Finite ends further apart than a double holds: the ticks of a tenth of the range, scaled
+        // back, keep their round steps. The ticks beyond both ends may overflow; they lie off the axis.
+        double tenth = *step / 10.0;
+        ComputeTicks(minimum / 10.0, maximum / 10.0, &tenth, ticks);
+        *step = tenth * 10.0;
+        for (double& tick : ticks)
+            tick *= 10.0;
+        return;
+    }
     if (!std::isfinite(range) || !(range > 0.0))
         return;
 

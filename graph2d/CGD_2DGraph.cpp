@@ -8,6 +8,7 @@
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace graph2d {
@@ -193,9 +194,11 @@ void CGD_2DGraph::ZoomDisplay(CGD_2DGraphDisplay& display, const CRect& pixels, 
     const double vy1 = yAxis.PixelToValue(pixels.bottom);
     const double vy2 = yAxis.PixelToValue(pixels.top);
     // An axis whose two edges convert to one value keeps its range: a zoom never empties a range.
-    if (x && vx2 != vx1)
+    // Nor does it widen past the largest double, where the margin round a range near it would go.
+    const auto keeps = [](double a, double b) { return a == b || !std::isfinite(a) || !std::isfinite(b); };
+    if (x && !keeps(vx1, vx2))
         xAxis.SetRange(vx1, vx2);
-    if (y && vy2 != vy1)
+    if (y && !keeps(vy1, vy2))
         yAxis.SetRange(vy1, vy2);
 }
 

@@ -44,6 +44,22 @@ int ClampedPixel(double pixel)
     return static_cast<int>(std::clamp(pixel, -CGD_Axis::kPixelLimit, CGD_Axis::kPixelLimit));
 }
 
+// Ends of opposite signs, each finite, can lie further apart than a double holds; such a range is
+// measured at half size, where every offset and span fits.
+bool SpanOverflows(double minimum, double maximum)
+{
+    return std::isfinite(minimum) && std::isfinite(maximum) && !std::isfinite(maximum - minimum);
+}
+
+// The range's span over `parts`, halved and doubled back where the span itself would overflow:
+// infinite only when the part itself lies beyond the largest double.
+double PartOfSpan(double minimum, double maximum, double parts)
+{
+    if (SpanOverflows(minimum, maximum))
+        return 2.0 * ((maximum / 2 - minimum / 2) / parts);
+    return (maximum - minimum) / parts;
+}
+
 // A label's character height: the negated LOGFONT height of its main font.
 int CharHeightOf(CGD_Label* label)
 {
@@ -140,11 +156,13 @@ int CGD_Axis::ValueToPixel(double value) const
     // Offset and span along the axis, in the scale's own measure.
     double offset = 0.0;
     double span = 0.0;
+    bool halved = false;
     switch (m_scaleType) {
     case kScaleLinear:
     case kScaleDecibel:
-        offset = value - m_minimum;
-        span = m_maximum - m_minimum;
+        halved = SpanOverflows(m_minimum, m_maximum);
+        offset = halved ? value / 2 - m_minimum / 2 : value - m_minimum;
+        span = halved ? m_maximum / 2 - m_minimum / 2 : m_maximum - m_minimum;
         break;
     case kScaleLogarithmic:
         offset = Log10(value) - Log10(m_minimum);
@@ -154,14 +172,20 @@ int CGD_Axis::ValueToPixel(double value) const
         return 0;
     }
     // Pixels · offset first, then / span: a decade boundary lands on its pixel, not one before it.
+    // Offsets near the largest double would overflow that product; they are divided first.
+    const auto along = [&](int pixels) {
+        const double product = pixels * offset;
+        const bool divideFirst = halved || (!std::isfinite(product) && std::isfinite(offset));
+        return std::trunc(divideFirst ? pixels * (offset / span) : product / span);
+    };
     if (IsHorizontal()) {
         if (m_plotRect.left == m_plotRect.right)
             return m_plotRect.left;
-        return ClampedPixel(m_plotRect.left + std::trunc(m_plotRect.Width() * offset / span));
+        return ClampedPixel(m_plotRect.left + along(m_plotRect.Width()));
     }
     if (m_plotRect.top == m_plotRect.bottom)
         return m_plotRect.top;
-    return ClampedPixel(m_plotRect.bottom - std::trunc(m_plotRect.Height() * offset / span));
+    return ClampedPixel(m_plotRect.bottom - along(m_plotRect.Height()));
 }
 
 double CGD_Axis::PixelToValue(int pixel) const
@@ -173,6 +197,9 @@ double CGD_Axis::PixelToValue(int pixel) const
     case kScaleDecibel:
         if (m_maximum == m_minimum)
             return m_maximum;
+        // Weighted ends never overflow inside the range, where the span would.
+        if (SpanOverflows(m_minimum, m_maximum))
+            return (1.0 - along) * m_minimum + along * m_maximum;
         return m_minimum + along * (m_maximum - m_minimum);
     case kScaleLogarithmic:
         return std::pow(10.0, Log10(m_minimum) + (Log10(m_maximum) - Log10(m_minimum)) * along);
@@ -245,8 +272,20 @@ CGD_Axis::Divisions CGD_Axis::UsedDivisions() const
     Divisions divisions;
     divisions.count = UsedMajorCount();
     divisions.minor = UsedMinorCount(PlotLength() / divisions.count);
-    divisions.step = (m_maximum - m_minimum) / divisions.count;
+    divisions.step = PartOfSpan(m_minimum, m_maximum, divisions.count);
     return divisions;
+}
+
+// The value of minor mark `j` (from 0) of division `i`; mark `minor` is the major mark that ends it.
+double CGD_Axis::DivisionMark(const Divisions& divisions, int i, int j) const
+{
+    const double step = divisions.step;
+    if (const double value = m_minimum + (i + 1) * step; std::isfinite(value))
+        return j >= divisions.minor ? value : value - step + (j + 1) * step / divisions.minor;
+    // A range wider than a double holds: the step, or the steps from the minimum, overflow where the
+    // ends weighted by the fraction do not.
+    const double along = (i + (j >= divisions.minor ? 1.0 : (j + 1.0) / divisions.minor)) / divisions.count;
+    return (1.0 - along) * m_minimum + along * m_maximum;
 }
 
 // Ticks per decade: no more than the pixels of a decade, and no more than the axis has where less
@@ -262,7 +301,7 @@ CGD_Axis::TickList CGD_Axis::ComputeAutoTicks() const
     TickList list;
     // No division at all asks for no particular step: the tick rule takes the range in seven.
     const int divisions = UsedMajorCount();
-    list.step = divisions > 0 ? (m_maximum - m_minimum) / divisions : std::numeric_limits<double>::infinity();
+    list.step = divisions > 0 ? PartOfSpan(m_minimum, m_maximum, divisions) : std::numeric_limits<double>::infinity();
     ComputeTicks(m_minimum, m_maximum, &list.step, list.values);
     return list;
 }
@@ -279,7 +318,12 @@ const CGD_Axis::AutoMarks& CGD_Axis::CurrentAutoMarks()
     marks.majors.clear();
     const TickList ticks = ComputeAutoTicks();
     const double step = ticks.step;
-    const int minor = UsedMinorCount(PlotLength() * step / (m_maximum - m_minimum));
+    double stepPixels = PlotLength() * step / (m_maximum - m_minimum);
+    if (SpanOverflows(m_minimum, m_maximum))
+        stepPixels = PlotLength() * ((step / 2) / (m_maximum / 2 - m_minimum / 2));
+    else if (!std::isfinite(PlotLength() * step))
+        stepPixels = PlotLength() * (step / (m_maximum - m_minimum));
+    const int minor = UsedMinorCount(stepPixels);
     for (const double tick : ticks.values) {
         const int pixel = ValueToPixel(tick);
         if (!IsWithinPlot(pixel))
@@ -493,9 +537,8 @@ void CGD_Axis::DrawFixedDivisions(CDC* dc)
     const Divisions divisions = UsedDivisions();
     const int n = divisions.count;
     const int minor = divisions.minor;
-    const double step = divisions.step;
     for (int i = 0; i < n; ++i) {
-        const double value = m_minimum + (i + 1) * step;
+        const double value = DivisionMark(divisions, i, minor);
         const int pixel = ValueToPixel(value);
         const bool last = i == n - 1;
         if (last) {
@@ -506,7 +549,7 @@ void CGD_Axis::DrawFixedDivisions(CDC* dc)
         }
         if (m_minorGrid) {
             for (int j = 0; j < minor; ++j) {
-                const int minorPixel = ValueToPixel(value - step + (j + 1) * step / minor);
+                const int minorPixel = ValueToPixel(DivisionMark(divisions, i, j));
                 // The arrowhead takes the place of the last mark.
                 if (!(last && j == minor - 1))
                     DrawTickMark(dc, edge, minorPixel, kMinorTick);
@@ -587,12 +630,10 @@ void CGD_Axis::DrawCrossMarks(CDC* dc, int cross)
         return;
     }
     const Divisions divisions = UsedDivisions();
-    const double step = divisions.step;
     for (int i = 0; i < divisions.count; ++i) {
-        const double value = m_minimum + (i + 1) * step;
-        DrawTickMark(dc, cross, ValueToPixel(value), kMajorTick);
+        DrawTickMark(dc, cross, ValueToPixel(DivisionMark(divisions, i, divisions.minor)), kMajorTick);
         for (int j = 0; j < divisions.minor; ++j)
-            DrawTickMark(dc, cross, ValueToPixel(value - step + (j + 1) * step / divisions.minor), kMinorTick);
+            DrawTickMark(dc, cross, ValueToPixel(DivisionMark(divisions, i, j)), kMinorTick);
     }
 }
 

@@ -193,6 +193,7 @@ private:
     int UsedMajorCount() const;
     int UsedMinorCount(double pixelsPerDivision) const;
     Divisions UsedDivisions() const;
+    double DivisionMark(const Divisions& divisions, int i, int j) const;
     int UsedDecadeSteps() const;
     BOOL CanWalkDecades() const;
     BOOL HasKnownPosition() const;

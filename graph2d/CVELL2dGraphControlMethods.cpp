@@ -604,8 +604,9 @@ void CVELL2dGraphControlCtrl::AddLabel()
         return;
     const CGD_Axis& xAxis = *display->GetXAxis();
     const CGD_Axis& yAxis = *display->GetYAxis();
-    const double x = xAxis.GetMinimum() + (xAxis.GetMaximum() - xAxis.GetMinimum()) / 2;
-    const double y = yAxis.GetMinimum() + (yAxis.GetMaximum() - yAxis.GetMinimum()) / 2;
+    // Halves first: the span of a range near the largest double would overflow.
+    const double x = xAxis.GetMinimum() / 2 + xAxis.GetMaximum() / 2;
+    const double y = yAxis.GetMinimum() / 2 + yAxis.GetMaximum() / 2;
     CDS_Label* label = m_pLabelMgr->CreateLabel();
     label->SetDisplayId(display->GetId());
     label->SetText(CDS_Label::ComposeText(dialog.m_strText, dialog.m_bAppendCoordinates, x, y));

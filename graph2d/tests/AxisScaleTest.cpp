@@ -167,13 +167,37 @@ TEST(AxisScaleTest, TickListsStayBoundedAndCoverTheRange)
 
 TEST(AxisScaleTest, EmptyOrUnboundedRangesGiveNoTicks)
 {
-    const std::pair<double, double> ranges[] = {{1, 1}, {2, 1}, {0, kInf}, {-kInf, 0}, {kNaN, 1}, {0, kNaN},
-                                                {-1.7e308, 1.7e308}};
+    const std::pair<double, double> ranges[] = {{1, 1}, {2, 1}, {0, kInf}, {-kInf, 0}, {kNaN, 1}, {0, kNaN}};
     for (const auto& [minimum, maximum] : ranges) {
         double step = 1;
         std::vector<double> ticks{42};
         ComputeTicks(minimum, maximum, &step, ticks);
         EXPECT_TRUE(ticks.empty()) << minimum << " " << maximum;
+    }
+}
+
+// Finite ends further apart than a double holds: ticks across the range at the final step, the ones
+// inside it finite.
+TEST(AxisScaleTest, RangesWiderThanADoubleHoldsGetTicks)
+{
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const std::pair<double, double> ranges[] = {
+        {-1e308, 1e308}, {-1.7e308, 1.7e308}, {-1.5e308, 5e307}, {-kLargest, kLargest}};
+    for (const auto& [minimum, maximum] : ranges) {
+        SCOPED_TRACE(testing::Message() << minimum << " " << maximum);
+        double step = 2.0 * ((maximum / 2 - minimum / 2) / 5);
+        std::vector<double> ticks;
+        ComputeTicks(minimum, maximum, &step, ticks);
+        ASSERT_TRUE(std::isfinite(step));
+        std::vector<double> inside;
+        for (const double tick : ticks)
+            if (minimum <= tick && tick <= maximum)
+                inside.push_back(tick);
+        ASSERT_GE(inside.size(), 2u);
+        for (size_t i = 1; i < inside.size(); ++i)
+            EXPECT_NEAR(inside[i] - inside[i - 1], step, step * 1e-9);
+        EXPECT_LT(inside.front() - step, minimum);
+        EXPECT_GT(inside.back() + step, maximum);
     }
 }
 

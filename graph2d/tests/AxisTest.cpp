@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <ostream>
@@ -425,6 +426,67 @@ TEST_F(AxisTest, FixedDivisionsEndInAnArrowhead)
     EXPECT_EQ(minor.LinesIn(CGD_Axis::kDefaultMajorGridColour).size(), 0u);
     EXPECT_EQ(std::count(minor.lines.begin(), minor.lines.end(), Line{500, 248, 500, 252, kAxisColour}), 0);
     EXPECT_EQ(std::count(minor.lines.begin(), minor.lines.end(), Line{420, 248, 420, 252, kAxisColour}), 1);
+}
+
+// Typed ends near the largest double, whose span overflows: the axis still maps, numbers and divides
+// the range it holds.
+TEST_F(AxisTest, RangesWiderThanADoubleHoldsStillMapNumberAndDivide)
+{
+    struct Row {
+        const char* name;
+        double minimum, maximum;
+        double middle; // the value half way along
+    };
+    const Row rows[] = {
+        {"largest maximum", 0.0, 1e308, 5e307},
+        {"largest minimum", -1e308, 10.0, -5e307},
+        {"both", -1e308, 1e308, 0.0},
+        {"the extremes", std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeAxis(CGD_Axis::Bottom, row.minimum, row.maximum);
+        EXPECT_EQ(axis.ValueToPixel(row.minimum), 100);
+        EXPECT_EQ(axis.ValueToPixel(row.maximum), 500);
+        EXPECT_NEAR(axis.ValueToPixel(row.middle), 300, 1);
+        EXPECT_NEAR(axis.PixelToValue(300), row.middle, 1e-9 * std::max(-row.minimum, row.maximum));
+        EXPECT_TRUE(std::isfinite(axis.PixelToValue(500)));
+        EXPECT_NEAR(axis.PixelToValue(100), row.minimum, 1e-9 * std::max(-row.minimum, row.maximum));
+        EXPECT_NEAR(axis.PixelToValue(500), row.maximum, 1e-9 * std::max(-row.minimum, row.maximum));
+
+        // Automatic ticks: round numbers, rising along the axis and all on it.
+        axis.SetAutoTicks(TRUE);
+        const Drawing automatic = Scale();
+        ASSERT_GE(automatic.texts.size(), 3u);
+        double previous = -std::numeric_limits<double>::infinity();
+        for (const Text& text : automatic.texts) {
+            if (text.text.empty())
+                continue;
+            const double value = std::stod(text.text);
+            EXPECT_TRUE(std::isfinite(value)) << text;
+            EXPECT_GT(value, previous) << text;
+            EXPECT_GE(value, row.minimum) << text;
+            EXPECT_LE(value, row.maximum) << text;
+            previous = value;
+        }
+
+        // Fixed divisions, the step of one division overflowing too: numbers between, the arrowhead
+        // at the end, the minor mark half way.
+        axis.SetAutoTicks(FALSE);
+        axis.SetMinorGrid(TRUE);
+        axis.SetMinorCount(2);
+        for (const int count : {1, 4}) {
+            SCOPED_TRACE(count);
+            axis.SetMajorCount(count);
+            const Drawing fixed = Scale();
+            EXPECT_EQ(fixed.texts.size(), static_cast<size_t>(count));
+            EXPECT_EQ(std::count(fixed.lines.begin(), fixed.lines.end(), Line{492, 246, 500, 250, kAxisColour}), 1);
+            EXPECT_TRUE(std::any_of(fixed.lines.begin(), fixed.lines.end(), [](const Line& l) {
+                return l.x1 == l.x2 && (l.x1 == 299 || l.x1 == 300) && l.y1 < 250 && l.y2 > 250;
+            }));
+        }
+        axis.SetMajorCount(CGD_Axis().GetMajorCount());
+    }
 }
 
 TEST_F(AxisTest, LogarithmicNumbersAtDecadesOnly)

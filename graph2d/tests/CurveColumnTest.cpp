@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -177,6 +178,8 @@ TEST(CurveColumnTest, MappingTakenOnceMapsAsTheAxis)
         {"empty range", CGD_Axis::Bottom, CGD_Axis::kScaleLinear, 1.0, 1.0, CRect(10, 10, 500, 333)},
         {"flat plot", CGD_Axis::Left, CGD_Axis::kScaleLinear, 0.0, 1.0, CRect(10, 40, 500, 40)},
         {"deep zoom", CGD_Axis::Bottom, CGD_Axis::kScaleLinear, 1.9e14, 1.9e14 + 3000.0, CRect(0, 0, 800, 600)},
+        {"span past the largest double", CGD_Axis::Left, CGD_Axis::kScaleLinear, -1e308, 1e308,
+         CRect(30, 20, 431, 300)},
     };
     const double special[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(), 0.0, -1.0, 1e300, -1e300,
@@ -191,7 +194,8 @@ TEST(CurveColumnTest, MappingTakenOnceMapsAsTheAxis)
         const AxisPixelMapping mapping(axis);
         std::vector<double> values(std::begin(special), std::end(special));
         const double low = std::min(c.minimum, c.maximum);
-        const double span = std::max(std::fabs(c.maximum - c.minimum), 1.0);
+        // Drawn within what a double holds.
+        const double span = std::clamp(std::fabs(c.maximum - c.minimum), 1.0, 5e307);
         for (int i = 0; i < 2000; ++i)
             values.push_back(std::uniform_real_distribution<double>(low - span, low + 2 * span)(random));
         for (const double value : values)

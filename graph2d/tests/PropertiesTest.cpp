@@ -5,6 +5,7 @@
 
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CDS_LabelMgr.h"
+#include "graph2d/CDS_UserToolMgr.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CUID_PropertiesDlg.h"
@@ -12,6 +13,7 @@
 #include "graph2d/tests/ScriptedGraphDialogs.h"
 
 #include "platform/base/tests/Deadline.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/ListBox.h"
@@ -29,6 +31,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <chrono>
 #include <functional>
@@ -369,6 +372,63 @@ TEST_F(PropertiesTest, AnyTypedMinorCountIsKeptAndRedrawsWhatThePixelsShow)
         const QImage picture = redrawn();
         EXPECT_LT(std::chrono::steady_clock::now() - start, vell::test::Deadline(std::chrono::seconds(20)));
         EXPECT_EQ(picture == atCap, minor >= height);
+    }
+}
+
+// Ends typed near the largest double, whose span or pixel products overflow: after the zoom tool's
+// reset the Y axis still has its numbers and the curve is drawn in the plot.
+TEST_F(PropertiesTest, TypedRangesNearTheLargestNumberDrawNumbersAndCurveAfterAReset)
+{
+    AddCurve("wave");
+    yAxis().SetAutoRangeFlag(FALSE);
+    control->GetToolMgr()->SelectTool(CDS_UserToolMgr::kZoomTool);
+    struct Row {
+        const char* name;
+        const char* minText;
+        const char* maxText;
+        double minimum, maximum;
+        bool curveSeen; // false where the curve lies on the X axis's line
+    };
+    const Row rows[] = {
+        {"largest maximum", "0", "1e308", 0, 1e308, false},
+        {"largest minimum", "-1e308", "10", -1e308, 10, true},
+        {"both", "-1e308", "1e308", -1e308, 1e308, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunSheet([&](CUID_PropertiesDlg& sheet) {
+            sheet.GetTabWnd().ActivateTab(1);
+            sheet.m_yAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MIN, row.minText);
+            sheet.m_yAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MAX, row.maxText);
+            Click(sheet, IDOK);
+        });
+        ASSERT_EQ(yAxis().GetResetMinimum(), row.minimum);
+        ASSERT_EQ(yAxis().GetResetMaximum(), row.maximum);
+        const CRect plot = yAxis().GetPlotRect();
+        const CPoint centre = plot.CenterPoint();
+        QTest::mouseDClick(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(centre.x, centre.y));
+        ASSERT_EQ(yAxis().GetMinimum(), row.minimum);
+        ASSERT_EQ(yAxis().GetMaximum(), row.maximum);
+
+        vell::RecordingDC dc;
+        view->SetRedrawFlag(TRUE);
+        view->DrawGraph(&dc, FALSE);
+        int largeNumbers = 0;
+        for (const vell::DrawCall& call : dc.Calls())
+            if (call.op == "TextOut" && CString(call.texts[0]).Find("e+30") >= 0)
+                ++largeNumbers;
+        EXPECT_GE(largeNumbers, 2);
+
+        view->Invalidate(FALSE);
+        const QImage picture = vell::test::GrabWidget(*view->GetWidget());
+        ASSERT_FALSE(picture.isNull());
+        int curvePixels = 0;
+        for (int y = plot.top; y <= plot.bottom; ++y)
+            for (int x = plot.left; x <= plot.right; ++x)
+                curvePixels += picture.valid(x, y) && picture.pixel(x, y) == QColor(0, 0, 255).rgb();
+        if (row.curveSeen) {
+            EXPECT_GT(curvePixels, 20);
+        }
     }
 }
 
