@@ -4,16 +4,18 @@
 // show as a rising time), all 10 000 components renamed through the bar, the Results page's refill
 // (40 000 items) and the 30 000 result changes a calculation reports through the bar. Offscreen.
 //
-// Then selections of many components in the program's main frame, the browser and the other bars
+// Then edits of many components in the program's main frame, the browser and the other bars
 // following through the system manager: the selection a rubber band over everything leaves and its
-// announcement, and the same for a click on the empty sheet, on sheets of 100, 1 000 and 4 000
-// linked attenuators, each reported as CPU time per component (flat when a selection costs each
-// object the same).
+// announcement, the same for a click on the empty sheet, Delete, Undo of the delete and Paste (the
+// view's commands), on sheets of 100, 1 000 and 4 000 linked attenuators, each reported as CPU time
+// per component (flat when an edit costs each object the same).
 #include "app/CChildFrame.h"
 #include "app/CGM_SelectTool.h"
 #include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "app/LayoutViewClipboard.h"
+#include "app/LayoutViewEditCommands.h"
 #include "app/resource.h"
 #include "bench/ActiveProject.h"
 #include "bench/QtBenchMain.h"
@@ -27,6 +29,7 @@
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "framework/ILayoutObject.h"
+#include "platform/base/UiServices.h"
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/WinApp.h"
 #include "platform/qt/SECZoomView.h"
@@ -238,6 +241,12 @@ constexpr int kEditMargin = 20;
 // Room for 4 000 in rows, and an empty strip on the right for the clicks that deselect.
 constexpr int kEditSheetWidth = kEditColumns * kEditPitch + 400;
 constexpr int kEditSheetHeight = (4000 / kEditColumns + 1) * kEditPitch + 100;
+// Where the rubber band starts, off every component, port and link (the link from a row's end to the
+// next row's start runs along the sheet's top), the empty strip's click, and where a paste onto the
+// empty sheet is asked for: the first component's corner.
+const CPoint kEditBandStart(kEditSheetWidth - 10, kEditSheetHeight - 10);
+const CPoint kEditEmptyPoint(kEditSheetWidth - 150, kEditPitch);
+const CPoint kEditPastePoint(kEditMargin, kEditMargin);
 
 // The main frame as the program makes it, with a project window on `components` attenuators in
 // rows, each linked to the next, the view zoomed out to show the whole sheet.
@@ -247,6 +256,13 @@ public:
     {
         m_app = std::make_unique<CWinApp>("Vellichord");
         m_app->SetRegistryKey("Corvanta Corporation");
+        // As the application does at start-up: without them Copy has no format to write.
+        RegisterLayoutClipboardFormats();
+        // A box would wait for a user the benchmark has not got; its text is the benchmark's error.
+        m_savedBoxes = vell::SetMessageBoxService([this](const vell::MessageBoxRequest& request) {
+            m_box = request.text.GetString();
+            return IDOK;
+        });
         m_frame = new CMainFrame; // goes with its window
         m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW);
         m_app->m_pMainWnd = m_frame;
@@ -284,16 +300,27 @@ public:
         m_app->m_pMainWnd = nullptr;
         m_app.reset();
         vell::bench::SetActiveSystemManager(nullptr);
+        vell::SetMessageBoxService(m_savedBoxes);
     }
     EditHost(const EditHost&) = delete;
     EditHost& operator=(const EditHost&) = delete;
 
     int Components() const { return m_components; }
+    int OnSheet() { return m_document->GetCurrentDesignVersion()->GetCount(); }
+    const std::string& Box() const { return m_box; }
 
-    // What a rubber band over every component leaves: the layout view's selection, and each selected
-    // object announced to the system manager as the select tool announces it, as one change set.
+    // A click on the sheet, as the select tool records it for the commands that follow.
+    void Click(CPoint at)
+    {
+        m_view->m_ptLast = at;
+        m_view->m_bClickedInLayout = TRUE;
+    }
+    // What a rubber band over every component leaves: the press's point as the last click, the
+    // layout view's selection, and each selected object announced to the system manager as the
+    // select tool announces it, as one change set.
     void SelectAll()
     {
+        Click(kEditBandStart);
         m_view->ClearSelection();
         m_view->m_Selection.SelectInRect(CRect(0, 0, kEditSheetWidth, kEditSheetHeight),
                                          m_document->GetCurrentDesignVersion());
@@ -302,8 +329,31 @@ public:
     // What a click on the empty sheet leaves.
     void ClickEmpty()
     {
+        Click(kEditEmptyPoint);
         m_view->ClearSelection();
         Announce();
+    }
+    // The view's commands as its menu items and keys run them; Delete and Paste look at the last
+    // click, which the gestures above leave off every link and port.
+    void Delete()
+    {
+        m_view->EditCommands().DeleteSelection();
+        Settle();
+    }
+    void Undo()
+    {
+        m_view->OnEditUndo();
+        Settle();
+    }
+    void Copy()
+    {
+        m_view->Clipboard().Copy();
+        Settle();
+    }
+    void Paste()
+    {
+        m_view->Clipboard().Paste();
+        Settle();
     }
     int Selected() { return m_view->GetSelectionCount(); }
 
@@ -346,6 +396,8 @@ private:
     std::unique_ptr<CVellich_DesignDoc> m_document;
     CMainFrame* m_frame = nullptr;
     CVellich_DesignLayoutView* m_view = nullptr;
+    vell::MessageBoxService m_savedBoxes;
+    std::string m_box;
 };
 
 std::unique_ptr<EditHost> g_edit;
@@ -367,12 +419,13 @@ EditHost& Edit(benchmark::State& state)
     return *g_edit;
 }
 
-void ReportPerComponent(benchmark::State& state, EditHost& host, bool selectedAll)
+void ReportPerComponent(benchmark::State& state, EditHost& host, bool reachedAll)
 {
     vell::bench::ReportPerElement(state, host.Components(), "per component");
-    if (!selectedAll) {
+    if (!reachedAll || !host.Box().empty()) {
         static std::string why;
-        why = "the gesture did not select every component: " + std::to_string(host.Selected()) + " selected";
+        why = "the edit did not reach every component: " + std::to_string(host.Selected()) + " selected, "
+              + std::to_string(host.OnSheet()) + " on the sheet; message: " + host.Box();
         state.SkipWithError(why.c_str());
     }
 }
@@ -405,9 +458,69 @@ void BM_EditDeselect(benchmark::State& state)
     ReportPerComponent(state, host, all);
 }
 
+void BM_EditDelete(benchmark::State& state)
+{
+    EditHost& host = Edit(state);
+    bool all = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.SelectAll();
+        all = all && host.Selected() == host.Components();
+        state.ResumeTiming();
+        host.Delete();
+        state.PauseTiming();
+        all = all && host.OnSheet() == 0;
+        host.Undo();
+        state.ResumeTiming();
+    }
+    ReportPerComponent(state, host, all);
+}
+
+void BM_EditUndoDelete(benchmark::State& state)
+{
+    EditHost& host = Edit(state);
+    bool all = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.SelectAll();
+        host.Delete();
+        all = all && host.OnSheet() == 0;
+        state.ResumeTiming();
+        host.Undo();
+        all = all && host.OnSheet() == host.Components();
+    }
+    ReportPerComponent(state, host, all);
+}
+
+// The sheet's components copied and deleted, then pasted onto the empty sheet; the paste is undone
+// between rounds, and the delete after the last.
+void BM_EditPaste(benchmark::State& state)
+{
+    EditHost& host = Edit(state);
+    host.SelectAll();
+    bool all = host.Selected() == host.Components();
+    host.Copy();
+    host.Delete();
+    all = all && host.OnSheet() == 0;
+    host.Click(kEditPastePoint);
+    for (auto _ : state) {
+        host.Paste();
+        state.PauseTiming();
+        all = all && host.OnSheet() == host.Components();
+        host.Undo();
+        all = all && host.OnSheet() == 0;
+        state.ResumeTiming();
+    }
+    host.Undo();
+    ReportPerComponent(state, host, all);
+}
+
 #define VELL_EDIT_SIZES ->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_EditSelectAll) VELL_EDIT_SIZES;
 BENCHMARK(BM_EditDeselect) VELL_EDIT_SIZES;
+BENCHMARK(BM_EditDelete) VELL_EDIT_SIZES;
+BENCHMARK(BM_EditUndoDelete) VELL_EDIT_SIZES;
+BENCHMARK(BM_EditPaste) VELL_EDIT_SIZES;
 #undef VELL_EDIT_SIZES
 
 } // namespace

@@ -512,6 +512,22 @@ int CDS_Layout::GetFreeNumber()
     return CDS_ComponentMgr::GetFreeNumber();
 }
 
+bool CDS_Layout::ListsOwnComponent(DWORD id)
+{
+    // Numbers given inside subsystems being adopted are not indexed yet.
+    if (!m_Adopting.empty() || (id & (OBJECT_ID_KIND_MASK | OBJECT_ID_INDEX_MASK)) != 0)
+        return false;
+    LayoutNumberIndex* index = SheetNumberIndex();
+    // Numbers past the identifier's field make identifiers that several objects share.
+    if (index == nullptr || index->HasNumbersBeyondIdentifiers())
+        return false;
+    const int number = static_cast<int>((id & OBJECT_ID_COMPONENT_MASK) >> 16);
+    IExtObject* only = nullptr;
+    if (number == 0 || index->Find(number, only) != LayoutNumberIndex::Match::One || only == nullptr)
+        return false;
+    return only->GetNumber() == number && only->GetID() == id && index->SheetOf(only) == this;
+}
+
 int CDS_Layout::GetFreeNumberCount()
 {
     CDS_Layout* numbering = NumberingLayout()->IndexRoot();

@@ -140,6 +140,10 @@ public:
     // anything inside it is searched. The numbers are unique in the whole design version. While
     // AdoptTree numbers a subsystem, which is not listed yet, it is searched after the list.
     IExtObject* FindByNumber(int number) override;
+    // Whether the component with this identifier is listed on this sheet itself rather than inside
+    // one of its subsystems, as the number index tells without a walk; false also when only a walk
+    // could tell.
+    bool ListsOwnComponent(DWORD id);
 
     // For tests: compares the number index of the sheet that holds this one with a fresh walk of
     // everything it holds, and checks that every inner sheet knows the sheet its subsystem is

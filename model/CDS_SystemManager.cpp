@@ -904,7 +904,8 @@ CDS_DesignVersion* CDS_SystemManager::GetDesignVersionFromID(DWORD id)
 ISubsystem* CDS_SystemManager::GetSubsystemFromID(DWORD id)
 {
     CDS_DesignVersion* designVersion = GetDesignVersionFromID(id);
-    if (!designVersion)
+    // Most objects sit on the design version's own sheet; a paste of thousands asks for each.
+    if (!designVersion || designVersion->ListsOwnComponent(id))
         return nullptr;
     ISubsystem* holder = nullptr;
     ForEachSubsystem(*designVersion, [&](ISubsystem& subsystem) {

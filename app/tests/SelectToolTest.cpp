@@ -445,6 +445,15 @@ protected:
                                      PortProperties, ComponentProperties, DesignVersionProperties,
                                      BackOne,       ForwardOne,     ToBack,         ToFront};
 
+    void SetUp() override
+    {
+        SelectToolTest::SetUp();
+        // Paste follows the clipboard, which another test of this program may have left filled.
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+    }
+
     // The enabled items of the "Components" popup after the table's rules for a layout point.
     std::vector<UINT> EnabledAt(CPoint layoutPoint)
     {

@@ -607,6 +607,7 @@ TEST_F(SystemManagerTest, SubsystemsAreSearchedAndTheirPagesFollowTheirChanges)
     EXPECT_EQ(manager.GetSubsystemFromID(inner->ID()), static_cast<ISubsystem*>(nested));
     EXPECT_EQ(manager.GetSubsystemFromID(0x10040000), static_cast<ISubsystem*>(outer));
     EXPECT_EQ(manager.GetSubsystemFromID(a.ID()), nullptr);
+    EXPECT_EQ(manager.GetSubsystemFromID(0x10030000), nullptr) << "the outer subsystem sits on the sheet itself";
     EXPECT_EQ(manager.GetObjectFromID(inner->GainID()), inner->Gain()) << "components inside are found too";
 
     const std::pair<LONG, std::vector<std::string>> cases[] = {
