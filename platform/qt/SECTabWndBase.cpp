@@ -76,11 +76,17 @@ int SECTabWndBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_strip = new TabStrip(GetWidget());
     m_strip->setExpanding(false);
     m_strip->setAutoFillBackground(true);
-    m_strip->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard in the page; Tab reaches the row, whose arrows change the page.
+    // The window itself shows no focus: the focus given to it goes to the row.
+    m_strip->setFocusPolicy(Qt::TabFocus);
+    GetWidget()->setFocusProxy(m_strip);
     m_strip->setIconSize(QSize(16, 16));
     UpdateStripShape();
     QObject::connect(m_strip, &QTabBar::currentChanged, m_strip, [this](int index) { StripChanged(index); });
     m_strip->show();
+
+    // In a dialog the page keys typed in a page's combo box are the tab window's.
+    vell::PassPageKeysFirst();
     return 0;
 }
 
