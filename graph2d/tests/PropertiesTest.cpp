@@ -28,9 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QTabBar>
 #include <QTest>
 
 #include <chrono>
@@ -170,6 +172,42 @@ TEST_F(PropertiesTest, ThePageKeysReachEveryTabAndWrapAround)
         EXPECT_EQ(labels, c.labels);
         EXPECT_TRUE(focusFollows) << "the focus goes with the page, so the next key reaches the sheet";
     }
+}
+
+TEST_F(PropertiesTest, TabReachesThePageRowWhoseArrowsChangeThePage)
+{
+    std::vector<CString> labels;
+    bool reached = false;
+    bool rowKeepsFocus = true;
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        vell::test::Activate(sheet.GetWidget());
+        SEC3DTabWnd& tabs = sheet.GetTabWnd();
+        auto* row = tabs.GetWidget()->findChild<QTabBar*>();
+        ASSERT_NE(row, nullptr);
+        for (int presses = 0; presses < 60 && QApplication::focusWidget() != row; ++presses)
+            vell::test::PressKey(Qt::Key_Tab);
+        reached = QApplication::focusWidget() == row;
+        if (!reached) {
+            sheet.EndDialog(IDCANCEL);
+            return;
+        }
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
+            vell::test::PressKey(key);
+            int active = -1;
+            tabs.GetActiveTab(active);
+            LPCTSTR label = nullptr;
+            BOOL selected = FALSE;
+            CWnd* page = nullptr;
+            void* extra = nullptr;
+            tabs.GetTabInfo(active, label, selected, page, extra);
+            labels.push_back(page && page->IsWindowVisible() ? CString(label) : CString("hidden"));
+            rowKeepsFocus = rowKeepsFocus && QApplication::focusWidget() == row;
+        }
+        sheet.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(reached) << "Tab never reached the page row";
+    EXPECT_EQ(labels, std::vector<CString>({"Y Axis", "Curve", "Y Axis", "X Axis", "X Axis"}));
+    EXPECT_TRUE(rowKeepsFocus) << "the row keeps the focus, so the arrows go on";
 }
 
 TEST_F(PropertiesTest, OkWithoutChangesKeepsEverySetting)

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
@@ -170,6 +171,57 @@ int PageKeyStep(WPARAM key, UINT code)
     default:
         return 0;
     }
+}
+
+namespace {
+
+// The toolkit's own controls (a combo box, a line edit) take some keys before the window around
+// them sees any: a combo box keeps Ctrl+Tab and moves its selection on Ctrl+PgDn. The page keys go
+// through the windows' filters first, as the desktop's message loop passes every key, so that a
+// sheet changes its page wherever in it the focus is.
+class PageKeysFirst : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier))
+            return false;
+        WPARAM vk = 0;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            vk = VK_TAB;
+            break;
+        case Qt::Key_PageDown:
+            vk = VK_NEXT;
+            break;
+        case Qt::Key_PageUp:
+            vk = VK_PRIOR;
+            break;
+        default:
+            return false;
+        }
+        // A window's own widget passes its keys through the filters itself.
+        CWnd* target = CWnd::GetFocus();
+        if (!target || !target->GetSafeHwnd() || target->GetWidget() == watched)
+            return false;
+        MSG msg{target->GetSafeHwnd(), WM_KEYDOWN, vk, MAKELPARAM(1, 0), 0, POINT{0, 0}};
+        return FilterInputMessage(msg);
+    }
+};
+
+} // namespace
+
+void PassPageKeysFirst()
+{
+    static QPointer<PageKeysFirst> filter;
+    if (filter || !qApp)
+        return;
+    filter = new PageKeysFirst;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
 }
 
 void FocusFirstControl(CWnd& page)

@@ -46,6 +46,10 @@ bool IsOwnKey(CWnd& dialog, const MSG& msg, CWnd*& target, UINT& code);
 // from WM_GETDLGCODE) that asks for every key.
 int PageKeyStep(WPARAM key, UINT code);
 
+// From now on the page keys typed in a toolkit control reach the windows' filters before the
+// control, as every key does in a window of ours.
+void PassPageKeysFirst();
+
 // Gives the focus to a page's first control, as a click on its tab leaves it; to the page itself when
 // it has none.
 void FocusFirstControl(CWnd& page);

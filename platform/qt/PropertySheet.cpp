@@ -231,6 +231,7 @@ BOOL CPropertySheet::MakeWindow(CWnd* pParentWnd, bool modal)
     m_tabs->setExpanding(false);
     // A click on a tab leaves the focus on the row, where the arrow keys change the page.
     m_tabs->setFocusPolicy(Qt::StrongFocus);
+    vell::PassPageKeysFirst();
     for (CPropertyPage* page : m_pages)
         m_tabs->addTab(vell::ToQString(page->GetCaption()));
     const int tabHeight = m_tabs->sizeHint().height();

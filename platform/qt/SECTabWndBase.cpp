@@ -84,6 +84,9 @@ int SECTabWndBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
     UpdateStripShape();
     QObject::connect(m_strip, &QTabBar::currentChanged, m_strip, [this](int index) { StripChanged(index); });
     m_strip->show();
+
+    // In a dialog the page keys typed in a page's combo box are the tab window's.
+    vell::PassPageKeysFirst();
     return 0;
 }
 

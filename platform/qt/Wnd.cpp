@@ -2043,7 +2043,9 @@ SHORT GetKeyState(int nVirtKey)
     // A held key reads with its whole high byte set, as callers that test the byte rather than
     // the sign expect.
     constexpr SHORT kDown = static_cast<SHORT>(0xFF80);
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    // The keys as they were when the input being handled happened, not as they are now: by the time
+    // a loaded program reads the Tab of a quick Ctrl+Tab, the X server has the Ctrl up again.
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (nVirtKey) {
     case VK_SHIFT:

@@ -2,6 +2,7 @@
 
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/Button.h"
+#include "platform/qt/ComboBox.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
@@ -28,6 +29,7 @@ constexpr int kValueEdit = 1101;
 constexpr int kFlagCheck = 1102;
 constexpr UINT kThirdPage = 9203;
 constexpr int kNoteEdit = 1103;
+constexpr int kNoteKind = 1104;
 
 const vell::DialogResource kFirst(vell::ApplicationResources(), kFirstPage,
                                   {"Numbers", 180, 60, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8,
@@ -41,10 +43,13 @@ const vell::DialogResource kSecond(vell::ApplicationResources(), kSecondPage,
                                         {"BUTTON", "Flag", kFlagCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 80, 10},
                                     }});
 
+// Its first control, which the focus lands on, is a toolkit combo box: one of those keeps Ctrl+Tab
+// and moves its own selection on Ctrl+PgDn unless the sheet sees the keys first.
 const vell::DialogResource kThird(vell::ApplicationResources(), kThirdPage,
                                   {"Notes", 160, 60, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8,
                                    {
-                                       {"EDIT", "", kNoteEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 100, 14},
+                                       {"COMBOBOX", "", kNoteKind, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 7, 7, 100, 60},
+                                       {"EDIT", "", kNoteEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 27, 100, 14},
                                    }});
 
 // Writes down what the sheet asked of it.
@@ -244,11 +249,25 @@ int ShownPage(CPropertySheet& sheet)
     return row && row->currentIndex() == shown ? shown : -3;
 }
 
+class NotesPage : public CPropertyPage {
+public:
+    NotesPage() : CPropertyPage(kThirdPage) {}
+    BOOL OnInitDialog() override
+    {
+        CPropertyPage::OnInitDialog();
+        auto* kinds = static_cast<CComboBox*>(GetDlgItem(kNoteKind));
+        for (const char* kind : {"plain", "warning", "todo"})
+            kinds->AddString(kind);
+        kinds->SetCurSel(0);
+        return TRUE;
+    }
+};
+
 struct ThreePages {
     Log log;
     NumberPage numbers{log};
     FlagPage flags{log};
-    CPropertyPage notes{kThirdPage};
+    NotesPage notes;
     CPropertySheet sheet{"Options"};
     ThreePages()
     {
