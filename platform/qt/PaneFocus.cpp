@@ -225,7 +225,11 @@ class PaneKeys : public QObject {
 public:
     explicit PaneKeys(QObject* parent) : QObject(parent)
     {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now != nullptr)
+                m_lastActive = now->window();
+            FollowFocus(now);
+        });
     }
 
     void Arm() { m_armed = true; }
@@ -237,8 +241,11 @@ protected:
 private:
     bool PaneKey(QWidget* focus, const QKeyEvent& key);
     void ShowMark(QWidget* pane);
+    void HandBack(QWidget* window);
 
     QPointer<PaneMark> m_mark;
+    // The window that had the keyboard last; it stays when the keyboard goes nowhere.
+    QPointer<QWidget> m_lastActive;
     bool m_armed = false;
 };
 
@@ -388,6 +395,35 @@ bool PaneKeys::PaneKey(QWidget* focus, const QKeyEvent& key)
     return true;
 }
 
+// A modeless window (a dialog, a floating bar) that goes while it has the keyboard, as the
+// calculation dialog goes by itself when its run ends: without a window manager nothing would take the
+// keyboard, so the window it belongs to takes it back, its owner's or, for a dialog made without an
+// owner, the main window's, with the focus where it was there. It may be on its way to deletion and
+// known to no CWnd any more, and Qt has let go of it as the active window before it says it is hidden.
+// A modal loop gives the keyboard back itself; menus and tips never had it.
+void PaneKeys::HandBack(QWidget* window)
+{
+    if (!window->isWindow() || window->isModal() || m_lastActive != window)
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != window)
+        return;
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+        return;
+    QWidget* owner = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+    if (owner == nullptr && AfxGetMainWnd() != nullptr && AfxGetMainWnd()->GetWidget() != nullptr)
+        owner = AfxGetMainWnd()->GetWidget()->window();
+    if (owner == nullptr || owner == window)
+        return;
+    QPointer<QWidget> target = owner;
+    QMetaObject::invokeMethod(owner, [target] {
+        QWidget* active = QApplication::activeWindow();
+        if (target != nullptr && target->isVisible() && (active == nullptr || !active->isVisible()))
+            target->activateWindow();
+    }, Qt::QueuedConnection);
+}
+
 bool PaneKeys::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -397,6 +433,10 @@ bool PaneKeys::eventFilter(QObject* watched, QEvent* event)
             if (m_mark != nullptr)
                 m_mark->hide();
         }
+        return false;
+    case QEvent::Hide:
+        if (watched->isWidgetType())
+            HandBack(static_cast<QWidget*>(watched));
         return false;
     case QEvent::KeyPress: {
         // A key travels up the parents when a widget leaves it; it is looked at once, where it starts.
